@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "asset_store.h"
+#include "command_result.h"
+
+namespace zephal::lan {
+
+class WifiRuntime;
+
+// How the LAN server reads the embedded front end (tests pass their own).
+using LectureAsset = std::function<std::optional<Asset>(std::string_view)>;
+
+// Creates the LAN state in its initial values: stopped, no sessions, revision 0.
+std::shared_ptr<WifiRuntime> creer_wifi_runtime(LectureAsset lecture_asset);
+
+// The six LAN-sharing host commands. Arguments are already checked for presence
+// and type by the command table.
+CommandResult demarrer_serveur_wifi(WifiRuntime& runtime, int port, const std::string& snapshot_json);
+CommandResult arreter_serveur_wifi(WifiRuntime& runtime);
+CommandResult etat_serveur_wifi(WifiRuntime& runtime);
+CommandResult maj_snapshot_wifi(WifiRuntime& runtime, const std::string& snapshot_json);
+CommandResult tirer_mutations_wifi(WifiRuntime& runtime);
+CommandResult revoquer_session_wifi(WifiRuntime& runtime, const std::string& token);
+
+}  // namespace zephal::lan

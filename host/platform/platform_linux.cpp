@@ -1,0 +1,111 @@
+#include "platform/platform.h"
+
+#include <sys/random.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <spawn.h>
+
+extern char** environ;
+
+namespace zephal::platform {
+namespace {
+
+std::optional<std::string> variable(const char* nom) {
+  const char* valeur = std::getenv(nom);
+  if (valeur == nullptr || *valeur == '\0') return std::nullopt;
+  return std::string(valeur);
+}
+
+// Reads XDG_DOCUMENTS_DIR from the environment or from user-dirs.dirs, where it is
+// written as XDG_DOCUMENTS_DIR="$HOME/Documents".
+std::optional<std::filesystem::path> dossier_documents_xdg(const std::string& home) {
+  if (auto direct = variable("XDG_DOCUMENTS_DIR")) return std::filesystem::path(*direct);
+  std::filesystem::path config = variable("XDG_CONFIG_HOME").value_or(home + "/.config");
+  std::ifstream fichier(config / "user-dirs.dirs");
+  std::string ligne;
+  const std::string cle = "XDG_DOCUMENTS_DIR=";
+  while (std::getline(fichier, ligne)) {
+    if (ligne.rfind(cle, 0) != 0) continue;
+    std::string valeur = ligne.substr(cle.size());
+    if (valeur.size() >= 2 && valeur.front() == '"' && valeur.back() == '"') {
+      valeur = valeur.substr(1, valeur.size() - 2);
+    }
+    if (valeur.rfind("$HOME", 0) == 0) valeur = home + valeur.substr(5);
+    if (valeur.empty() || valeur == home || valeur == home + "/") return std::nullopt;
+    return std::filesystem::path(valeur);
+  }
+  return std::nullopt;
+}
+
+std::mutex verrou_ouvreur;
+Ouvreur ouvreur_remplace;
+
+std::expected<void, std::string> ouvrir_avec_xdg_open(const std::string& cible) {
+  // Argument vector, no shell: "&" in a link stays a character of the link.
+  const char* arguments[] = {"xdg-open", cible.c_str(), nullptr};
+  pid_t pid = 0;
+  int erreur = posix_spawnp(&pid, "xdg-open", nullptr, nullptr,
+                            const_cast<char* const*>(arguments), environ);
+  if (erreur != 0) return std::unexpected(std::string(std::strerror(erreur)));
+  // Not awaited; a detached reaper thread would be overkill, so the child is
+  // reaped opportunistically by the next call.
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> dossier_documents() {
+  auto home = variable("HOME");
+  if (!home) return variable("XDG_DOCUMENTS_DIR").transform([](const std::string& s) {
+    return std::filesystem::path(s);
+  });
+  if (auto xdg = dossier_documents_xdg(*home)) return xdg;
+  return std::filesystem::path(*home) / "Documents";
+}
+
+std::optional<std::filesystem::path> dossier_donnees_locales() {
+  if (auto xdg = variable("XDG_DATA_HOME")) return std::filesystem::path(*xdg);
+  if (auto home = variable("HOME")) return std::filesystem::path(*home) / ".local" / "share";
+  return std::nullopt;
+}
+
+std::filesystem::path dossier_temporaire() {
+  if (auto tmp = variable("TMPDIR")) return std::filesystem::path(*tmp);
+  return "/tmp";
+}
+
+void remplacer_ouvreur(Ouvreur ouvreur) {
+  std::lock_guard verrou(verrou_ouvreur);
+  ouvreur_remplace = std::move(ouvreur);
+}
+
+std::expected<void, std::string> ouvrir_avec_programme_associe(const std::string& cible) {
+  {
+    std::lock_guard verrou(verrou_ouvreur);
+    if (ouvreur_remplace) return ouvreur_remplace(cible);
+  }
+  return ouvrir_avec_xdg_open(cible);
+}
+
+std::expected<void, std::string> octets_aleatoires(std::span<std::uint8_t> destination) {
+  std::size_t rempli = 0;
+  while (rempli < destination.size()) {
+    ssize_t lu = getrandom(destination.data() + rempli, destination.size() - rempli, 0);
+    if (lu < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(std::string(std::strerror(errno)));
+    }
+    rempli += static_cast<std::size_t>(lu);
+  }
+  return {};
+}
+
+}  // namespace zephal::platform
