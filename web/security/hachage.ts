@@ -9,6 +9,8 @@
 import { pbkdf2Async } from '@noble/hashes/pbkdf2.js';
 import { sha256 } from '@noble/hashes/sha2.js';
 import { bytesToHex, hexToBytes, utf8ToBytes } from '@noble/hashes/utils.js';
+import { octetsAleatoires } from '../core/crypto/aleatoire';
+import { octetsEnHex } from '../core/crypto/empreinte';
 
 export const ITERATIONS_SECRET = 600_000;
 export const OCTETS_SEL = 16;
@@ -88,7 +90,5 @@ function hacherDansWorker(demande: DemandeHachage): Promise<string> {
 
 /** A fresh salt from the platform's secure random source, as lowercase hex. */
 export function genererSel(octets: number = OCTETS_SEL): string {
-  const tampon = new Uint8Array(octets);
-  globalThis.crypto.getRandomValues(tampon);
-  return bytesToHex(tampon);
+  return octetsEnHex(octetsAleatoires(octets));
 }
