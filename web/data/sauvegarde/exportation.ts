@@ -1,0 +1,55 @@
+// Export of an encrypted backup: the payload, its encryption and the file's
+// name and text, ready for the save operation.
+import { IDENTITE_PRODUIT } from '../../core/identite';
+import { chiffrerSauvegarde, verifierPhraseSecrete } from './chiffrement';
+import { ITERATIONS_SAUVEGARDE, nomFichierSauvegarde, serialiserFichier } from './fichier';
+
+export interface TableSauvegardee {
+  table: string;
+  /** Every record of the table as stored, example and training records included. */
+  fiches: readonly unknown[];
+}
+
+export interface EntreeExportSauvegarde {
+  phrase: string;
+  /** The organisation settings in use, images included. */
+  structure: object;
+  /** The module tables in catalogue order. */
+  tables: readonly TableSauvegardee[];
+  maintenant?: Date;
+  iterations?: number;
+}
+
+export type ResultatExportSauvegarde =
+  | { ok: true; nomFichier: string; texte: string }
+  | { ok: false; message: string };
+
+/**
+ * The backup payload: application, export time, settings, then one field per
+ * module table in catalogue order. Accounts, journal, tombstones, invitations
+ * and training results are never part of it.
+ */
+export function construireContenuSauvegarde(
+  structure: object,
+  tables: readonly TableSauvegardee[],
+  maintenant: Date,
+): Record<string, unknown> {
+  const contenu: Record<string, unknown> = {
+    application: IDENTITE_PRODUIT.identifiantPaquet,
+    exporte_le: maintenant.toISOString(),
+    structure,
+  };
+  for (const { table, fiches } of tables) contenu[table] = fiches;
+  return contenu;
+}
+
+/** Builds, encrypts and serialises a backup; the caller hands `texte` to the save operation. */
+export async function exporterSauvegarde(entree: EntreeExportSauvegarde): Promise<ResultatExportSauvegarde> {
+  const refus = verifierPhraseSecrete(entree.phrase);
+  if (refus) return { ok: false, message: refus };
+  const maintenant = entree.maintenant ?? new Date();
+  const contenu = construireContenuSauvegarde(entree.structure, entree.tables, maintenant);
+  const chiffre = await chiffrerSauvegarde(contenu, entree.phrase, entree.iterations ?? ITERATIONS_SAUVEGARDE);
+  if (!chiffre.ok) return chiffre;
+  return { ok: true, nomFichier: nomFichierSauvegarde(maintenant.getTime()), texte: serialiserFichier(chiffre.fichier) };
+}

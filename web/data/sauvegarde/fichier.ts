@@ -1,0 +1,92 @@
+// The encrypted backup file: a self-describing JSON object whose byte fields
+// are plain arrays of numbers, written with two-space indentation.
+import { IDENTITE_PRODUIT } from '../../core/identite';
+
+export const ITERATIONS_SAUVEGARDE = 600_000;
+export const LONGUEUR_MIN_PHRASE = 6;
+export const OCTETS_SEL = 16;
+export const OCTETS_IV = 12;
+export const OCTETS_TAG = 16;
+
+export const MESSAGE_SAUVEGARDE_INVALIDE = 'Phrase secrète incorrecte ou fichier de sauvegarde invalide.';
+
+export interface FichierSauvegarde {
+  version: number;
+  algorithme: string;
+  kdf: string;
+  iterations: number;
+  /** PBKDF2 salt. */
+  sel: number[];
+  /** AES-GCM initialisation vector. */
+  iv: number[];
+  /** Ciphertext followed by the 16-byte authentication tag. */
+  donnees: number[];
+}
+
+/** What decryption needs from a file, checked and converted. */
+export interface FichierLu {
+  iterations: number;
+  sel: Uint8Array<ArrayBuffer>;
+  iv: Uint8Array<ArrayBuffer>;
+  donnees: Uint8Array<ArrayBuffer>;
+}
+
+/** The file object, fields in their fixed order. */
+export function construireFichier(
+  iterations: number,
+  sel: Uint8Array,
+  iv: Uint8Array,
+  donnees: Uint8Array,
+): FichierSauvegarde {
+  return {
+    version: 1,
+    algorithme: 'AES-256-GCM',
+    kdf: 'PBKDF2-SHA-256',
+    iterations,
+    sel: Array.from(sel),
+    iv: Array.from(iv),
+    donnees: Array.from(donnees),
+  };
+}
+
+/** The file's text: one number per line inside the arrays, as a standard pretty-printer writes it. */
+export function serialiserFichier(fichier: FichierSauvegarde): string {
+  return JSON.stringify(fichier, null, 2);
+}
+
+/** "viz-sauvegarde-{ms}.zephal.json", with the time of the export in milliseconds. */
+export function nomFichierSauvegarde(ms: number): string {
+  return `${IDENTITE_PRODUIT.prefixeProduit.toLowerCase()}-sauvegarde-${ms}.zephal.json`;
+}
+
+function octets(valeur: unknown): Uint8Array<ArrayBuffer> | null {
+  if (!Array.isArray(valeur)) return null;
+  const resultat = new Uint8Array(valeur.length);
+  for (let i = 0; i < valeur.length; i++) {
+    const v: unknown = valeur[i];
+    if (typeof v !== 'number' || !Number.isInteger(v) || v < 0 || v > 255) return null;
+    resultat[i] = v;
+  }
+  return resultat;
+}
+
+/**
+ * Checks the fields that decryption reads; `version`, `algorithme` and `kdf`
+ * are written but not read. A missing or zero `iterations` means 600,000.
+ * Returns null when the object cannot be a backup file.
+ */
+export function lireFichier(valeur: unknown): FichierLu | null {
+  if (typeof valeur !== 'object' || valeur === null || Array.isArray(valeur)) return null;
+  const objet = valeur as Record<string, unknown>;
+  const brut = objet.iterations;
+  let iterations = ITERATIONS_SAUVEGARDE;
+  if (brut !== undefined && brut !== null && brut !== 0) {
+    if (typeof brut !== 'number' || !Number.isSafeInteger(brut) || brut < 1) return null;
+    iterations = brut;
+  }
+  const sel = octets(objet.sel);
+  const iv = octets(objet.iv);
+  const donnees = octets(objet.donnees);
+  if (!sel || !iv || iv.length === 0 || !donnees || donnees.length < OCTETS_TAG) return null;
+  return { iterations, sel, iv, donnees };
+}
