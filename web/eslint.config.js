@@ -20,6 +20,9 @@ export const MODULES_PURS = [
   'documents/pdf-definition*',
   'team/qr*',
   'data/sync-comparaison*',
+  'core/shell/{catalogue-ecrans,historique,navigation,mode-telephone,theme,menus,evenements,client-lan}.ts',
+  'core/parametres/{pays,structure,preferences-formulaire}.ts',
+  'security/{roles,hachage,inactivite,compte,deverrouillage,assistant}.ts',
 ];
 
 const IMPORTS_INTERDITS_EN_PUR = {

@@ -140,3 +140,16 @@ export function retourHistorique(etat: EtatNavigation): EtatNavigation {
     arriveesAccueil: ecran === 'accueil' ? etat.arriveesAccueil + 1 : etat.arriveesAccueil,
   };
 }
+
+/** Unlocking shows the home screen and keeps the history as it was. */
+export function apresDeverrouillage(etat: EtatNavigation): EtatNavigation {
+  return {
+    ...fermerTiroirs(etat),
+    ecran: 'accueil',
+    vueModule: 'liste',
+    saisieNonEnregistree: false,
+    actionEnAttente: null,
+    ouvertures: etat.ouvertures + 1,
+    arriveesAccueil: etat.arriveesAccueil + 1,
+  };
+}

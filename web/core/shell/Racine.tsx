@@ -1,0 +1,156 @@
+// Root of the front end: runs the start-up sequence, then shows the loading
+// text, the owner initialisation wizard, the PIN screen or the full shell.
+import { useCallback, useEffect, useState } from 'react';
+import { IDENTITE_PRODUIT } from '../identite';
+import { structureEnUsage, type Structure } from '../parametres/structure';
+import { AssistantInitialisation } from '../../security/AssistantInitialisation';
+import {
+  choisirSessionDemarrage,
+  effacerMarqueurSession,
+  ecrireMarqueurSession,
+  lireMarqueurSession,
+  RAISON_MANUELLE,
+  type Compte,
+} from '../../security/compte';
+import { EcranPin } from '../../security/EcranPin';
+import { demarrerVeille } from '../../security/inactivite';
+import { initialiserProprietaire } from '../../security/initialisation';
+import { CATALOGUE_MODULES } from '../../modules/catalogue';
+import { estClientLan } from './client-lan';
+import { compterFiches, lireComptes, lireStructureStockee, ouvrirBase } from './donnees';
+import { EnteteNue } from './EnteteNue';
+import { apresDeverrouillage, etatInitial } from './navigation';
+import { usePresentation } from './presentation';
+import { Shell } from './Shell';
+import { stockageSession } from './theme';
+
+interface Session {
+  compte: Compte | null;
+  verrouille: boolean;
+  raison: string;
+}
+
+export function Racine() {
+  const [pret, setPret] = useState(false);
+  const [clientLan] = useState(estClientLan);
+  const [comptes, setComptes] = useState<Compte[]>([]);
+  const [session, setSession] = useState<Session>({ compte: null, verrouille: false, raison: '' });
+  const [structure, setStructure] = useState<Structure>(() => structureEnUsage(undefined));
+  const [comptages, setComptages] = useState<Record<string, number>>({});
+  const presentation = usePresentation(session.compte?.id);
+  const [nav, setNav] = useState(() => etatInitial(CATALOGUE_MODULES[0].id));
+  const [modeFormation, setModeFormation] = useState(false);
+
+  useEffect(() => {
+    let annule = false;
+    (async () => {
+      if (clientLan) {
+        // The LAN client restores its own session (join screen); nothing to read here yet.
+        setPret(true);
+        return;
+      }
+      await ouvrirBase();
+      marquer('zephal-base-ouverte');
+      const tous = await lireComptes();
+      const demarrage = choisirSessionDemarrage(tous, lireMarqueurSession(stockageSession()));
+      const [stockee, nombres] = await Promise.all([lireStructureStockee(), compterFiches()]);
+      if (annule) return;
+      setComptes(tous);
+      if (demarrage) setSession(demarrage);
+      setStructure(structureEnUsage(stockee));
+      setComptages(nombres);
+      setPret(true);
+    })().catch(() => {
+      // A database that cannot open still shows the application with its defaults.
+      if (!annule) setPret(true);
+    });
+    return () => {
+      annule = true;
+    };
+  }, [clientLan]);
+
+  useEffect(() => {
+    if (pret) requestAnimationFrame(() => marquer('zephal-premier-rendu'));
+  }, [pret]);
+
+  const recompter = useCallback(async () => {
+    try {
+      setComptages(await compterFiches());
+    } catch {
+      // Counts stay as they were.
+    }
+  }, []);
+
+  const verrouiller = useCallback((raison: string) => {
+    effacerMarqueurSession(stockageSession());
+    setSession((s) => ({ ...s, verrouille: true, raison }));
+  }, []);
+
+  const ouvrirSession = useCallback((compte: Compte) => {
+    ecrireMarqueurSession(stockageSession(), compte.id);
+    setSession({ compte, verrouille: false, raison: '' });
+    setNav(apresDeverrouillage);
+  }, []);
+
+  // The inactivity and background watch runs only while an account is open and unlocked.
+  const sessionOuverte = pret && !clientLan && session.compte !== null && !session.verrouille;
+  useEffect(() => {
+    if (!sessionOuverte) return;
+    return demarrerVeille({ appareil: 'principal', fenetre: window, document, surExpiration: verrouiller });
+  }, [sessionOuverte, verrouiller]);
+
+  const initialiser = useCallback(
+    async (identifiant: string, pin: string, nouvelle: Structure) => {
+      const compte = await initialiserProprietaire(identifiant, pin, nouvelle);
+      ecrireMarqueurSession(stockageSession(), compte.id);
+      setComptes([compte]);
+      setStructure(nouvelle);
+      setSession({ compte, verrouille: false, raison: '' });
+      await recompter();
+    },
+    [recompter],
+  );
+
+  if (!pret) return <p className="zephal-chargement">Chargement de {IDENTITE_PRODUIT.nom}...</p>;
+  if (!clientLan && session.compte === null) {
+    return (
+      <>
+        <EnteteNue />
+        <AssistantInitialisation surValider={initialiser} />
+      </>
+    );
+  }
+  if (!clientLan && session.verrouille) {
+    return (
+      <>
+        <EnteteNue />
+        <EcranPin comptes={comptes} raison={session.raison} surDeverrouille={ouvrirSession} />
+      </>
+    );
+  }
+  return (
+    <Shell
+      compte={session.compte}
+      clientLan={clientLan}
+      presentation={presentation}
+      nav={nav}
+      setNav={setNav}
+      modeFormation={modeFormation}
+      setModeFormation={setModeFormation}
+      structure={structure}
+      definirStructure={setStructure}
+      comptages={comptages}
+      recompter={recompter}
+      verrouiller={() => verrouiller(RAISON_MANUELLE)}
+    />
+  );
+}
+
+/** Performance marks read by the start-up benchmark (database open → first frame of the shell). */
+function marquer(nom: string) {
+  try {
+    performance.mark(nom);
+  } catch {
+    // Marks are a measurement aid only.
+  }
+}

@@ -1,0 +1,26 @@
+// What the shell reads from the database at start-up and for the home counts.
+import { obtenirBaseLocale, type BaseLocale } from '../db';
+import { CLES_PARAMETRES } from '../db';
+import { CATALOGUE_MODULES } from '../../modules/catalogue';
+import type { Compte } from '../../security/compte';
+
+export async function ouvrirBase(base: BaseLocale = obtenirBaseLocale()): Promise<void> {
+  if (!base.isOpen()) await base.open();
+}
+
+export async function lireComptes(base: BaseLocale = obtenirBaseLocale()): Promise<Compte[]> {
+  return (await base.comptes.toArray()) as unknown as Compte[];
+}
+
+/** The stored structure record, or undefined. */
+export async function lireStructureStockee(base: BaseLocale = obtenirBaseLocale()): Promise<unknown> {
+  return (await base.parametres.get(CLES_PARAMETRES.STRUCTURE))?.valeur;
+}
+
+/** For each module, the records that are not training records (examples included). */
+export async function compterFiches(base: BaseLocale = obtenirBaseLocale()): Promise<Record<string, number>> {
+  const nombres = await Promise.all(
+    CATALOGUE_MODULES.map((m) => base.tableModule(m.table).filter((f) => f.est_formation !== true).count()),
+  );
+  return Object.fromEntries(CATALOGUE_MODULES.map((m, i) => [m.id, nombres[i]]));
+}

@@ -1,0 +1,27 @@
+// Which component renders each screen of the catalogue inside the main area.
+// The module screen plugs in through ECRAN_MODULE; team, training, help and
+// about replace their placeholder here when they are built.
+import type { ComponentType } from 'react';
+import { EcranParametres } from '../parametres/EcranParametres';
+import type { IdEcran } from './catalogue-ecrans';
+import { Accueil } from './Accueil';
+import type { ProprietesEcranModule } from './ecran-module';
+import { EcranJournal } from './EcranJournal';
+import { EcranModuleProvisoire, EcranProvisoire } from './Provisoire';
+
+export const ECRAN_MODULE: ComponentType<ProprietesEcranModule> = EcranModuleProvisoire;
+
+export function EcranCourant({ ecran, module }: { ecran: IdEcran; module: ProprietesEcranModule }) {
+  switch (ecran) {
+    case 'accueil':
+      return <Accueil />;
+    case 'module':
+      return <ECRAN_MODULE key={module.moduleId} {...module} />;
+    case 'parametres':
+      return <EcranParametres />;
+    case 'journal':
+      return <EcranJournal />;
+    default:
+      return <EcranProvisoire ecran={ecran} />;
+  }
+}

@@ -1,0 +1,145 @@
+// Two-step wizard that creates the owner account on the first start of a device.
+import { useEffect, useRef, useState, type FormEvent } from 'react';
+import { IDENTITE_PRODUIT } from '../core/identite';
+import { LISTE_PAYS, libellePays } from '../core/parametres/pays';
+import type { Structure } from '../core/parametres/structure';
+import { stockageLocal } from '../core/shell/theme';
+import { construireStructure, ecrireBrouillon, effacerBrouillon, lireBrouillon, verifierAssistant, type ChampsAssistant } from './assistant';
+import { nettoyerPin } from './deverrouillage';
+
+interface ProprietesAssistant {
+  surValider(identifiant: string, pin: string, structure: Structure): Promise<void>;
+}
+
+export function AssistantInitialisation({ surValider }: ProprietesAssistant) {
+  const [champs, setChamps] = useState<ChampsAssistant>(() => lireBrouillon(stockageLocal()));
+  const [pin, setPin] = useState('');
+  const [erreur, setErreur] = useState('');
+  const [enCours, setEnCours] = useState(false);
+  const premierRendu = useRef(true);
+
+  useEffect(() => {
+    if (premierRendu.current) {
+      premierRendu.current = false;
+      return;
+    }
+    ecrireBrouillon(stockageLocal(), champs);
+  }, [champs]);
+
+  const changer = <K extends keyof ChampsAssistant>(cle: K, valeur: ChampsAssistant[K]) =>
+    setChamps((c) => ({ ...c, [cle]: valeur }));
+
+  const soumettre = async (evenement: FormEvent) => {
+    evenement.preventDefault();
+    if (enCours) return;
+    const message = verifierAssistant(champs.identifiant, pin);
+    if (message) {
+      setErreur(message);
+      return;
+    }
+    setErreur('');
+    setEnCours(true);
+    try {
+      await surValider(champs.identifiant.trim(), pin, construireStructure(champs));
+      effacerBrouillon(stockageLocal());
+    } catch {
+      // The wizard stays with its draft; the user may try again.
+      setEnCours(false);
+    }
+  };
+
+  return (
+    <main className="zephal-page-centree">
+      <form className="zephal-card zephal-assistant" onSubmit={soumettre} noValidate aria-busy={enCours}>
+        <h2 className="zephal-carte-titre">{IDENTITE_PRODUIT.nom}</h2>
+        <p className="zephal-muted">Initialisation de l'appareil maître</p>
+        {champs.etape === 1 ? (
+          <div className="zephal-champs">
+            <label className="zephal-field">
+              <span className="zephal-label">Identifiant du Propriétaire *</span>
+              <input
+                className="zephal-input"
+                data-testid="champ-identifiant"
+                autoComplete="username"
+                value={champs.identifiant}
+                onChange={(e) => changer('identifiant', e.target.value)}
+              />
+            </label>
+            <label className="zephal-field">
+              <span className="zephal-label">Code PIN personnel (6 chiffres) *</span>
+              <input
+                className="zephal-input"
+                data-testid="champ-pin"
+                type="password"
+                inputMode="numeric"
+                autoComplete="new-password"
+                maxLength={6}
+                value={pin}
+                onChange={(e) => setPin(nettoyerPin(e.target.value))}
+              />
+            </label>
+            <label className="zephal-field">
+              <span className="zephal-label">Pays et devise (CFA / RDC hors ligne) *</span>
+              <select
+                className="zephal-select"
+                data-testid="champ-pays"
+                value={champs.paysCode}
+                onChange={(e) => changer('paysCode', e.target.value)}
+              >
+                {LISTE_PAYS.map((p) => (
+                  <option key={p.code} value={p.code}>
+                    {libellePays(p)}
+                  </option>
+                ))}
+              </select>
+            </label>
+          </div>
+        ) : (
+          <div className="zephal-champs">
+            <div className="zephal-rangee">
+              <label className="zephal-field" style={{ flexBasis: '65%' }}>
+                <span className="zephal-label">Nom de votre structure</span>
+                <input className="zephal-input" value={champs.nomOrganisme} onChange={(e) => changer('nomOrganisme', e.target.value)} />
+              </label>
+              <label className="zephal-field" style={{ flexBasis: '35%' }}>
+                <span className="zephal-label">Ville de signature</span>
+                <input className="zephal-input" value={champs.villeSignature} onChange={(e) => changer('villeSignature', e.target.value)} />
+              </label>
+            </div>
+            <div className="zephal-rangee">
+              <label className="zephal-field" style={{ flexBasis: '60%' }}>
+                <span className="zephal-label">Nom complet du signataire</span>
+                <input className="zephal-input" value={champs.signataireNom} onChange={(e) => changer('signataireNom', e.target.value)} />
+              </label>
+              <label className="zephal-field" style={{ flexBasis: '40%' }}>
+                <span className="zephal-label">Fonction du signataire</span>
+                <input
+                  className="zephal-input"
+                  value={champs.signataireFonction}
+                  onChange={(e) => changer('signataireFonction', e.target.value)}
+                />
+              </label>
+            </div>
+          </div>
+        )}
+        <p className="zephal-error" role="alert">
+          {erreur}
+        </p>
+        <div className="zephal-actions">
+          {champs.etape === 1 ? (
+            <button type="button" className="zephal-btn" onClick={() => changer('etape', 2)}>
+              Configurer ma structure
+            </button>
+          ) : (
+            <button type="button" className="zephal-btn" onClick={() => changer('etape', 1)}>
+              Précédent
+            </button>
+          )}
+          <button type="submit" className="zephal-btn primaire" data-testid="bouton-creer-proprietaire" disabled={enCours}>
+            Créer le compte et démarrer
+          </button>
+        </div>
+      </form>
+    </main>
+  );
+}
