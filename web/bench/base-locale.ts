@@ -1,0 +1,124 @@
+// Timings of the database and journal in the browser's IndexedDB, each beside
+// a reference measured in the same run (a bare Dexie write, the library hash).
+import { BaseLocale, enregistrerFiche, genererExemples } from '../core/db';
+import { empreinteSha256Synchrone } from '../core/crypto/empreinte';
+import { nouvelUuid } from '../core/crypto/aleatoire';
+import { verifierJournal } from '../data/journal';
+import { GENESE_JOURNAL, texteChaine, verifierChaine, type EntreeJournal } from '../data/journal-chaine';
+
+const TABLE = 'voyages_projets';
+
+function mediane(valeurs: number[]): number {
+  const triees = [...valeurs].sort((a, b) => a - b);
+  return triees[Math.floor(triees.length / 2)];
+}
+
+function centile(valeurs: number[], p: number): number {
+  const triees = [...valeurs].sort((a, b) => a - b);
+  return triees[Math.min(triees.length - 1, Math.floor((triees.length * p) / 100))];
+}
+
+function fiche(i: number): Record<string, unknown> {
+  return {
+    code_voyage: `VIZ-2026-${String(i).padStart(4, '0')}`,
+    destination: 'Paris & Lyon, France',
+    motif_voyage: 'Conférence / Colloque',
+    voyageur_nom: 'M. Jean Dupont',
+    date_depart: '14/03/2027',
+    date_retour: '24/03/2027',
+    nb_voyageurs: 1,
+    montant_attendu: 2450000,
+    montant_verse: 1400000,
+    reste_a_payer: 1050000,
+    statut: 'En préparation',
+    observations: 'Forum économique francophone.',
+    est_exemple: false,
+  };
+}
+
+async function nouvelleBase(nom: string): Promise<BaseLocale> {
+  await BaseLocale.delete(nom);
+  const base = new BaseLocale({ nom });
+  await base.open();
+  return base;
+}
+
+/** A valid chain of `nombre` entries, built in memory. */
+function chaine(nombre: number): EntreeJournal[] {
+  const entrees: EntreeJournal[] = [];
+  let precedent = GENESE_JOURNAL;
+  const debut = Date.UTC(2026, 0, 1);
+  for (let i = 0; i < nombre; i++) {
+    const contenu = {
+      hash_precedent: precedent,
+      horodatage: new Date(debut + i * 1000).toISOString(),
+      utilisateur: 'proprietaire',
+      action: 'MODIFICATION',
+      cible: `voyages_projets:${nouvelUuid()}`,
+      details: `version=${i}`,
+    };
+    precedent = empreinteSha256Synchrone(texteChaine(contenu));
+    entrees.push({ id: nouvelUuid(), ...contenu, hash_courant: precedent });
+  }
+  return entrees;
+}
+
+const mesures = {
+  async enregistrements(nombre: number) {
+    const base = await nouvelleBase('mesure-enregistrement');
+    const durees: number[] = [];
+    for (let i = 0; i < nombre; i++) {
+      const t0 = performance.now();
+      await enregistrerFiche(base, TABLE, fiche(i), 'proprietaire');
+      durees.push(performance.now() - t0);
+    }
+    const reference: number[] = [];
+    const table = base.tableModule(TABLE);
+    for (let i = 0; i < nombre; i++) {
+      const t0 = performance.now();
+      await base.transaction('rw', table, () => table.put({ ...fiche(i), id: nouvelUuid() } as never));
+      reference.push(performance.now() - t0);
+    }
+    const integre = await verifierJournal(base);
+    base.close();
+    await BaseLocale.delete('mesure-enregistrement');
+    return {
+      total: durees.reduce((a, b) => a + b, 0),
+      mediane: mediane(durees),
+      p95: centile(durees, 95),
+      referenceMediane: mediane(reference),
+      integre: integre.intact && integre.total === nombre,
+    };
+  },
+
+  async verification(nombre: number) {
+    const base = await nouvelleBase('mesure-verification');
+    await base.journal.bulkAdd(chaine(nombre));
+    const t0 = performance.now();
+    const resultat = await verifierJournal(base);
+    const duree = performance.now() - t0;
+    const t1 = performance.now();
+    const entrees = await base.journal.orderBy('horodatage').toArray();
+    const lecture = performance.now() - t1;
+    const t2 = performance.now();
+    await verifierChaine(entrees, empreinteSha256Synchrone);
+    const bibliotheque = performance.now() - t2;
+    base.close();
+    await BaseLocale.delete('mesure-verification');
+    return { duree, lecture, bibliotheque, intact: resultat.intact, total: resultat.total };
+  },
+
+  async exemples() {
+    const base = await nouvelleBase('mesure-exemples');
+    const t0 = performance.now();
+    const nombre = await genererExemples(base, 'proprietaire');
+    const duree = performance.now() - t0;
+    base.close();
+    await BaseLocale.delete('mesure-exemples');
+    return { duree, nombre };
+  },
+};
+
+export type MesuresBaseLocale = typeof mesures;
+(window as unknown as { __mesures: MesuresBaseLocale }).__mesures = mesures;
+document.getElementById('root')!.textContent = 'Mesures prêtes';
