@@ -1,0 +1,42 @@
+// Checks of a record before it is saved, from the form and from the
+// quick-creation dialog.
+import { validerDateStricte } from '../../core/dates/dates';
+import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../types';
+
+/** Missing, or blank after trimming (an empty choice included). */
+export function valeurVide(valeur: unknown): boolean {
+  return valeur === undefined || valeur === null || String(valeur).trim() === '';
+}
+
+export const messageObligatoire = (champ: DefinitionChamp) => `Le champ « ${champ.libelle} » est obligatoire.`;
+export const messageNegatif = (champ: DefinitionChamp) => `Le champ « ${champ.libelle} » ne peut pas être négatif.`;
+
+/** The form's check: at most one message per field, in definition order. */
+export function validerFormulaire(module: Pick<DefinitionModule, 'champs'>, valeurs: ValeursFiche): Record<string, string> {
+  const erreurs: Record<string, string> = {};
+  for (const champ of module.champs) {
+    const valeur = valeurs[champ.cle];
+    if (champ.obligatoire && valeurVide(valeur)) {
+      erreurs[champ.cle] = messageObligatoire(champ);
+    } else if (champ.type === 'date' && !valeurVide(valeur)) {
+      const resultat = validerDateStricte(String(valeur));
+      if (!resultat.valide) erreurs[champ.cle] = resultat.erreur;
+    } else if ((champ.type === 'entier' || champ.type === 'montant') && !valeurVide(valeur) && Number(valeur) < 0) {
+      erreurs[champ.cle] = messageNegatif(champ);
+    }
+  }
+  return erreurs;
+}
+
+/** The quick-creation dialog's check: the first problem over every field of the target module, or null. */
+export function validerCreationRapide(module: Pick<DefinitionModule, 'champs'>, valeurs: ValeursFiche): string | null {
+  for (const champ of module.champs) {
+    const valeur = valeurs[champ.cle];
+    if (champ.obligatoire && valeurVide(valeur)) return messageObligatoire(champ);
+    if (champ.type === 'date' && !valeurVide(valeur)) {
+      const resultat = validerDateStricte(String(valeur));
+      if (!resultat.valide) return `${champ.libelle} : ${resultat.erreur}`;
+    }
+  }
+  return null;
+}
