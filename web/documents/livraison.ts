@@ -1,0 +1,103 @@
+// Delivery of the files the front end builds in memory: through the desktop
+// host into the user's Documents folder, or as a browser download.
+import { hotePresent, invoquerHote, texteErreur } from '../core/hote';
+import { IDENTITE_PRODUIT } from '../core/identite';
+
+export interface ResultatEnregistrement {
+  ok: boolean;
+  /** The host's full path, or the file name of a browser download. */
+  chemin?: string;
+  message: string;
+}
+
+/** Bytes converted per step, so that large files stay within the script engine's argument limits. */
+const TAILLE_TRANCHE = 32_768;
+/** Delay before a download's object URL is released. */
+const DELAI_LIBERATION_URL_MS = 1_500;
+
+/** The product name without accents or other characters than letters, digits, space, "_" and "-". */
+export function nomDossierApplication(nomProduit: string = IDENTITE_PRODUIT.nom): string {
+  const nom = nomProduit
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '')
+    .replace(/[^A-Za-z0-9 _-]/g, '')
+    .trim();
+  return nom === '' ? 'ZEPHAL' : nom;
+}
+
+export function base64DepuisOctets(octets: Uint8Array): string {
+  let binaire = '';
+  for (let debut = 0; debut < octets.length; debut += TAILLE_TRANCHE) {
+    binaire += String.fromCharCode(...octets.subarray(debut, debut + TAILLE_TRANCHE));
+  }
+  return btoa(binaire);
+}
+
+/** Text files (CSV, JSON): UTF-8, then standard Base64 with padding. */
+export function base64DepuisTexte(texte: string): string {
+  return base64DepuisOctets(new TextEncoder().encode(texte));
+}
+
+export function octetsDepuisBase64(contenu: string): Uint8Array {
+  const binaire = atob(contenu);
+  const octets = new Uint8Array(binaire.length);
+  for (let i = 0; i < binaire.length; i++) octets[i] = binaire.charCodeAt(i);
+  return octets;
+}
+
+function telecharger(nomFichier: string, typeMime: string, contenuBase64: string): void {
+  const blob = new Blob([octetsDepuisBase64(contenuBase64) as BlobPart], { type: typeMime });
+  const url = URL.createObjectURL(blob);
+  const lien = document.createElement('a');
+  lien.href = url;
+  lien.download = nomFichier;
+  lien.rel = 'noopener';
+  lien.style.display = 'none';
+  document.body.appendChild(lien);
+  try {
+    lien.click();
+  } finally {
+    lien.remove();
+    setTimeout(() => URL.revokeObjectURL(url), DELAI_LIBERATION_URL_MS);
+  }
+}
+
+/**
+ * Saves a file: with the host into "Documents/ZEPHAL Trelmo Pro" (opened at once when asked),
+ * otherwise as a download. A failing host save is reported and never falls back to a download.
+ */
+export async function enregistrerFichier(
+  nomFichier: string,
+  typeMime: string,
+  contenuBase64: string,
+  ouvrirApres = false,
+): Promise<ResultatEnregistrement> {
+  if (hotePresent()) {
+    const r = await invoquerHote('enregistrer_fichier_local', {
+      dossierApp: nomDossierApplication(),
+      nomFichier,
+      contenuBase64,
+      ouvrirApres,
+    });
+    return r.ok
+      ? { ok: true, chemin: r.valeur, message: `Fichier enregistré dans : ${r.valeur}` }
+      : { ok: false, message: `Échec d'enregistrement Windows : ${r.erreur}` };
+  }
+  try {
+    telecharger(nomFichier, typeMime, contenuBase64);
+    return { ok: true, chemin: nomFichier, message: `Fichier « ${nomFichier} » téléchargé.` };
+  } catch (erreur) {
+    return { ok: false, message: `Échec du téléchargement : ${texteErreur(erreur)}` };
+  }
+}
+
+/** Saves the file without opening it, ready to be sent. */
+export async function partagerFichier(
+  nomFichier: string,
+  typeMime: string,
+  contenuBase64: string,
+  _titre?: string,
+): Promise<{ ok: boolean; message: string }> {
+  const r = await enregistrerFichier(nomFichier, typeMime, contenuBase64, false);
+  return r.ok ? { ok: true, message: `Fichier prêt à partager : ${r.chemin ?? nomFichier}` } : { ok: false, message: r.message };
+}
