@@ -36,7 +36,7 @@ describe('owner initialisation and settings storage', () => {
     const base = nouvelleBaseDeTest();
     await base.comptes.add({ id: 'pris', identifiant: 'x' });
     const structure = structureEnUsage(undefined);
-    // An id already in the store makes the add fail after the structure was put in the same transaction.
+    // An id already in the store makes the account write fail: the transaction leaves nothing behind.
     const original = crypto.randomUUID.bind(crypto);
     crypto.randomUUID = (() => 'pris') as typeof crypto.randomUUID;
     try {
