@@ -4,6 +4,8 @@ import { BaseLocale, enregistrerFiche, genererExemples } from '../core/db';
 import { empreinteSha256Synchrone } from '../core/crypto/empreinte';
 import { nouvelUuid } from '../core/crypto/aleatoire';
 import { verifierJournal } from '../data/journal';
+import { calculerChamps } from '../modules/champs';
+import { MODULE_VOYAGES } from '../modules/catalogue/module1';
 import { GENESE_JOURNAL, texteChaine, verifierChaine, type EntreeJournal } from '../data/journal-chaine';
 
 const TABLE = 'voyages_projets';
@@ -18,22 +20,10 @@ function centile(valeurs: number[], p: number): number {
   return triees[Math.min(triees.length - 1, Math.floor((triees.length * p) / 100))];
 }
 
+const EXEMPLE = calculerChamps(MODULE_VOYAGES, { ...MODULE_VOYAGES.exemples[0] });
+
 function fiche(i: number): Record<string, unknown> {
-  return {
-    code_voyage: `VIZ-2026-${String(i).padStart(4, '0')}`,
-    destination: 'Paris & Lyon, France',
-    motif_voyage: 'Conférence / Colloque',
-    voyageur_nom: 'M. Jean Dupont',
-    date_depart: '14/03/2027',
-    date_retour: '24/03/2027',
-    nb_voyageurs: 1,
-    montant_attendu: 2450000,
-    montant_verse: 1400000,
-    reste_a_payer: 1050000,
-    statut: 'En préparation',
-    observations: 'Forum économique francophone.',
-    est_exemple: false,
-  };
+  return { ...EXEMPLE, code_voyage: `VIZ-2026-${String(i).padStart(4, '0')}`, est_exemple: false };
 }
 
 async function nouvelleBase(nom: string): Promise<BaseLocale> {

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { BaseLocale } from './base-locale';
 import { nouvelleBaseDeTest } from './base-de-test';
+import { simulerPanneJournal } from './panne-de-test';
 import { enregistrerFiche, supprimerFiches } from './fiches';
 import { CLES_META, TOMBSTONES_MAX, type Tombstone } from './fiche';
 import { lireTombstones } from './tombstones';
@@ -11,27 +12,6 @@ let base: BaseLocale;
 
 function journal() {
   return base.journal.orderBy('horodatage').toArray();
-}
-
-/** Makes every write to the journal fail while `actif` is true. */
-function panneJournal(): { actif: boolean } {
-  const etat = { actif: false };
-  base.use({
-    stack: 'dbcore',
-    name: 'panne-journal',
-    create: (bas) => ({
-      ...bas,
-      table: (nom) => {
-        const table = bas.table(nom);
-        if (nom !== 'journal') return table;
-        return {
-          ...table,
-          mutate: (requete) => (etat.actif ? Promise.reject(new Error('panne simulée')) : table.mutate(requete)),
-        };
-      },
-    }),
-  });
-  return etat;
 }
 
 beforeEach(() => {
@@ -179,7 +159,7 @@ describe('a failing transaction changes nothing', () => {
     ['an edit', (b: BaseLocale) => enregistrerFiche(b, TABLE, { id: 'b', statut: 'neuf' }, 'awa')],
     ['a group deletion', (b: BaseLocale) => supprimerFiches(b, TABLE, ['b', 'c'], 'awa')],
   ])('%s', async (_cas, operation) => {
-    const panne = panneJournal();
+    const panne = simulerPanneJournal(base);
     for (const id of ['a', 'b', 'c']) await enregistrerFiche(base, TABLE, { id, statut: 'ancien' }, 'awa');
     await supprimerFiches(base, TABLE, ['a'], 'awa');
     const instantane = async () => ({

@@ -11,6 +11,7 @@ import {
   supprimerFiches,
 } from '../../core/db';
 import { nouvelUuid } from '../../core/crypto/aleatoire';
+import { simulerPanneJournal } from '../../core/db/panne-de-test';
 import { empreinteSha256, verifierJournal } from '../../data/journal';
 
 const TABLE = 'voyages_projets';
@@ -88,25 +89,13 @@ const essai = {
   /** A write that fails inside its transaction must leave record, tombstones and journal as they were. */
   async panne(nom: string) {
     const base = new BaseLocale({ nom });
-    let actif = false;
-    base.use({
-      stack: 'dbcore',
-      name: 'panne-journal',
-      create: (bas) => ({
-        ...bas,
-        table: (table) => {
-          const t = bas.table(table);
-          if (table !== 'journal') return t;
-          return { ...t, mutate: (req) => (actif ? Promise.reject(new Error('panne simulée')) : t.mutate(req)) };
-        },
-      }),
-    });
+    const panne = simulerPanneJournal(base);
     for (const id of ['a', 'b']) await enregistrerFiche(base, TABLE, { id, statut: 'ancien' }, 'awa');
     await supprimerFiches(base, TABLE, ['a'], 'awa');
     const etat = async () =>
       JSON.stringify([await base.tableModule(TABLE).toArray(), await lireTombstones(base), await base.journal.toArray()]);
     const avant = await etat();
-    actif = true;
+    panne.actif = true;
     const erreurs: string[] = [];
     for (const operation of [
       () => enregistrerFiche(base, TABLE, { id: 'a', statut: 'neuf' }, 'awa'),
@@ -120,7 +109,7 @@ const essai = {
         erreurs.push(String((erreur as Error).message));
       }
     }
-    actif = false;
+    panne.actif = false;
     const inchange = (await etat()) === avant;
     base.close();
     await BaseLocale.delete(nom);
