@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 // The operating-system seam. Each platform implements these in one file
 // (platform_linux.cpp today); callers never test the platform themselves.
@@ -22,6 +23,10 @@ std::optional<std::filesystem::path> dossier_donnees_locales();
 
 // The system temporary folder.
 std::filesystem::path dossier_temporaire();
+
+// Writes the bytes to a file, creating it or replacing what it held. Fails with
+// the system's own text.
+std::expected<void, std::string> ecrire_fichier(const std::filesystem::path& chemin, std::string_view octets);
 
 // Opens a file or a link with the program the system associates with it, without
 // a command interpreter and without waiting. Fails with the system's own text.

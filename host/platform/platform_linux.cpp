@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/random.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
-#include <spawn.h>
+#include <thread>
 
 extern char** environ;
 
@@ -53,12 +55,13 @@ std::expected<void, std::string> ouvrir_avec_xdg_open(const std::string& cible) 
   int erreur = posix_spawnp(&pid, "xdg-open", nullptr, nullptr,
                             const_cast<char* const*>(arguments), environ);
   if (erreur != 0) return std::unexpected(std::string(std::strerror(erreur)));
-  // Not awaited; a detached reaper thread would be overkill, so the child is
-  // reaped opportunistically by the next call.
-  while (waitpid(-1, nullptr, WNOHANG) > 0) {
-  }
+  // Not awaited by the caller. Only this child is reaped: waiting for any child
+  // would steal the exit status of the web view's own helper processes.
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
   return {};
 }
+
+std::string texte_errno() { return std::string(std::strerror(errno)); }
 
 }  // namespace
 
@@ -80,6 +83,28 @@ std::optional<std::filesystem::path> dossier_donnees_locales() {
 std::filesystem::path dossier_temporaire() {
   if (auto tmp = variable("TMPDIR")) return std::filesystem::path(*tmp);
   return "/tmp";
+}
+
+std::expected<void, std::string> ecrire_fichier(const std::filesystem::path& chemin, std::string_view octets) {
+  int fd = -1;
+  do {
+    fd = open(chemin.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::unexpected(texte_errno());
+  std::size_t ecrit = 0;
+  while (ecrit < octets.size()) {
+    ssize_t n = write(fd, octets.data() + ecrit, octets.size() - ecrit);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      std::string erreur = texte_errno();
+      close(fd);
+      return std::unexpected(erreur);
+    }
+    ecrit += static_cast<std::size_t>(n);
+  }
+  // A full disk may only show up when the file is closed.
+  if (close(fd) != 0 && errno != EINTR) return std::unexpected(texte_errno());
+  return {};
 }
 
 void remplacer_ouvreur(Ouvreur ouvreur) {

@@ -1,0 +1,38 @@
+// The application: one window showing the embedded front end. It reads no
+// command line.
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "asset_store.h"
+#include "commands.h"
+#include "configuration_application.h"
+#include "lan/wifi_commands.h"
+#include "shell/shell.h"
+
+namespace {
+
+int arret_fatal(std::string_view detail) {
+  std::cerr << zephal::kMessageErreurDemarrage << " : " << detail << std::endl;
+  return 1;
+}
+
+}  // namespace
+
+int main() {
+  try {
+    std::shared_ptr<zephal::lan::WifiRuntime> runtime = zephal::lan::creer_wifi_runtime(zephal::chercher_asset);
+    if (!runtime) return arret_fatal("état du partage Wi-Fi local impossible à créer");
+    auto configuration = zephal::configuration_application(
+        zephal::chercher_asset, [runtime](std::string_view commande, const zephal::Json& arguments) {
+          return zephal::executer_commande(*runtime, commande, arguments);
+        });
+    auto shell = zephal::shell::creer_shell(std::move(configuration));
+    if (auto execution = shell->executer(); !execution) return arret_fatal(execution.error());
+  } catch (const std::exception& e) {
+    return arret_fatal(e.what());
+  } catch (...) {
+    return arret_fatal("erreur inconnue");
+  }
+  return 0;
+}

@@ -1,0 +1,31 @@
+#include "shell/shell.h"
+
+namespace zephal::shell {
+namespace {
+
+std::expected<void, std::string> verifier(const Configuration& c) {
+  const Fenetre& f = c.fenetre;
+  if (f.titre.empty() || f.libelle.empty()) return std::unexpected(std::string("fenêtre sans titre ou sans libellé"));
+  if (f.largeur_minimale <= 0 || f.hauteur_minimale <= 0 || f.largeur < f.largeur_minimale ||
+      f.hauteur < f.hauteur_minimale) {
+    return std::unexpected(std::string("dimensions de fenêtre incohérentes"));
+  }
+  if (c.page_entree.empty() || !c.lecture_asset || !c.gestionnaire) {
+    return std::unexpected(std::string("page d'entrée, lecture des fichiers ou gestionnaire de commandes absent"));
+  }
+  if (c.dossier_donnees_web.empty() || c.dossier_cache_web.empty()) {
+    return std::unexpected(std::string("dossier des données du navigateur absent"));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::expected<void, std::string> Shell::executer() {
+  if (auto valide = verifier(configuration_); !valide) return valide;
+  if (auto ouverte = ouvrir_fenetre_impl(); !ouverte) return ouverte;
+  boucle_impl();
+  return {};
+}
+
+}  // namespace zephal::shell

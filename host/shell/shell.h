@@ -1,0 +1,68 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "asset_store.h"
+#include "command_result.h"
+
+// The desktop web-view shell seam: one window whose web view shows the embedded
+// front end and carries the page's host commands. Each platform implements it in
+// one file (webview_shell_gtk.cpp today).
+namespace zephal::shell {
+
+struct Fenetre {
+  std::string libelle;
+  std::string titre;
+  int largeur = 0;
+  int hauteur = 0;
+  int largeur_minimale = 0;
+  int hauteur_minimale = 0;
+};
+
+using LectureAsset = std::function<std::optional<Asset>(std::string_view chemin)>;
+
+// Runs one host command; called off the interface thread, one command at a time.
+using GestionnaireCommandes = std::function<CommandResult(std::string_view commande, const Json& arguments)>;
+
+struct Configuration {
+  std::string nom_produit;
+  std::string version;
+  Fenetre fenetre;
+  std::string page_entree;
+  LectureAsset lecture_asset;
+  GestionnaireCommandes gestionnaire;
+  std::filesystem::path dossier_donnees_web;  // IndexedDB and localStorage live here
+  std::filesystem::path dossier_cache_web;
+};
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  // Opens the window on the entry page and runs the event loop until the window
+  // is closed. Fails with a text when the window or its web view cannot be made.
+  std::expected<void, std::string> executer();
+
+ protected:
+  explicit Shell(Configuration configuration) : configuration_(std::move(configuration)) {}
+  const Configuration& configuration() const { return configuration_; }
+
+  virtual std::expected<void, std::string> ouvrir_fenetre_impl() = 0;
+  virtual void boucle_impl() = 0;
+
+ private:
+  Configuration configuration_;
+};
+
+// The shell of this platform.
+std::unique_ptr<Shell> creer_shell(Configuration configuration);
+
+}  // namespace zephal::shell
