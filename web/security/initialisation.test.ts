@@ -38,7 +38,7 @@ describe('owner initialisation and settings storage', () => {
     const structure = structureEnUsage(undefined);
     // An id already in the store makes the account write fail: the transaction leaves nothing behind.
     const original = crypto.randomUUID.bind(crypto);
-    crypto.randomUUID = (() => 'pris') as typeof crypto.randomUUID;
+    crypto.randomUUID = (() => 'pris') as unknown as typeof crypto.randomUUID;
     try {
       await expect(initialiserProprietaire('Proprio', '123456', structure, base)).rejects.toThrow();
     } finally {

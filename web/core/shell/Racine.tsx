@@ -17,7 +17,7 @@ import { demarrerVeille } from '../../security/inactivite';
 import { initialiserProprietaire } from '../../security/initialisation';
 import { CATALOGUE_MODULES } from '../../modules/catalogue';
 import { estClientLan } from './client-lan';
-import { compterFiches, lireComptes, lireStructureStockee, ouvrirBase } from './donnees';
+import { compterFiches, lireDonneesDemarrage, ouvrirBase } from './donnees';
 import { EnteteNue } from './EnteteNue';
 import { apresDeverrouillage, etatInitial } from './navigation';
 import { usePresentation } from './presentation';
@@ -51,9 +51,9 @@ export function Racine() {
       }
       await ouvrirBase();
       marquer('zephal-base-ouverte');
-      const tous = await lireComptes();
+      const { comptes: tous, structureStockee: stockee, comptages: nombres } = await lireDonneesDemarrage();
+      marquer('zephal-donnees-lues');
       const demarrage = choisirSessionDemarrage(tous, lireMarqueurSession(stockageSession()));
-      const [stockee, nombres] = await Promise.all([lireStructureStockee(), compterFiches()]);
       if (annule) return;
       setComptes(tous);
       if (demarrage) setSession(demarrage);

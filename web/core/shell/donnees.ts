@@ -17,10 +17,31 @@ export async function lireStructureStockee(base: BaseLocale = obtenirBaseLocale(
   return (await base.parametres.get(CLES_PARAMETRES.STRUCTURE))?.valeur;
 }
 
-/** For each module, the records that are not training records (examples included). */
+/**
+ * For each module, the records that are not training records (examples included). One getAll per
+ * table is far cheaper than walking a cursor record by record.
+ */
 export async function compterFiches(base: BaseLocale = obtenirBaseLocale()): Promise<Record<string, number>> {
-  const nombres = await Promise.all(
-    CATALOGUE_MODULES.map((m) => base.tableModule(m.table).filter((f) => f.est_formation !== true).count()),
+  const tables = await Promise.all(CATALOGUE_MODULES.map((m) => base.tableModule(m.table).toArray()));
+  return Object.fromEntries(
+    CATALOGUE_MODULES.map((m, i) => [m.id, tables[i].filter((f) => f.est_formation !== true).length]),
   );
-  return Object.fromEntries(CATALOGUE_MODULES.map((m, i) => [m.id, nombres[i]]));
+}
+
+export interface DonneesDemarrage {
+  comptes: Compte[];
+  structureStockee: unknown;
+  comptages: Record<string, number>;
+}
+
+/** Everything the start-up needs, read in one read-only transaction. */
+export function lireDonneesDemarrage(base: BaseLocale = obtenirBaseLocale()): Promise<DonneesDemarrage> {
+  return base.transaction('r', [base.comptes, base.parametres, ...base.tablesModules()], async () => {
+    const [comptes, structureStockee, comptages] = await Promise.all([
+      lireComptes(base),
+      lireStructureStockee(base),
+      compterFiches(base),
+    ]);
+    return { comptes, structureStockee, comptages };
+  });
 }
