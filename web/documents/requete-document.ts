@@ -1,0 +1,184 @@
+// The document request: what a record sheet, a list document or a blank form
+// holds, built once from the records and handed to the PDF builder, the
+// printable page and the A4 preview alike.
+import { dateDuJour } from '../core/dates/dates';
+import { formaterMontant } from '../core/montants';
+import type { Structure } from '../core/parametres/structure';
+import { champParCle } from '../modules/catalogue';
+import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../modules/types';
+import { nombreOuZero } from '../modules/valeurs';
+import {
+  LIGNE_ENTETE,
+  resoudreStyle,
+  type AlignementH,
+  type Densite,
+  type DispositionTableau,
+  type StyleCellule,
+} from './disposition-tableau';
+import { geometriePage, type Orientation } from './orientation';
+import { estChampMontant, estVide, texteValeur } from './valeurs-document';
+
+export interface RequeteDocument {
+  /** Printed in upper case. */
+  titre: string;
+  /** Printed as "Réf. : {reference}". */
+  reference?: string;
+  /** JJ/MM/AAAA. */
+  dateDocument: string;
+  structure: Structure;
+  entetes: string[];
+  /** Table body, already formatted. */
+  lignes: string[][];
+  ligneTotaux?: string[];
+  alignements?: AlignementH[];
+  alignementsEntetes?: StyleCellule[];
+  alignementsCellules?: StyleCellule[][];
+  /** Used only with one entry per heading, such as "34%"; otherwise equal widths. */
+  largeursColonnes?: string[];
+  densiteTableau?: Densite;
+  signable: boolean;
+  orientation?: Orientation;
+  typeDocument: 'fiche' | 'liste';
+}
+
+const TIRET_VIDE = '—';
+const LIGNES_VIERGES: Record<Orientation, number> = { portrait: 12, landscape: 10 };
+
+/** The record's value of the module's first list column, else the first 8 characters of its id. */
+export function referenceFiche(module: DefinitionModule, fiche: ValeursFiche): string {
+  const valeur = fiche[module.colonnes[0]];
+  return estVide(valeur) ? String(fiche.id ?? '').slice(0, 8) : String(valeur);
+}
+
+function texteFiche(champ: DefinitionChamp, valeur: unknown, devise: string): string {
+  if (estChampMontant(champ)) return texteValeur(champ, valeur, devise);
+  return estVide(valeur) ? TIRET_VIDE : String(valeur).trim();
+}
+
+/** Record sheet: every field as label and value; two columns in portrait, four in landscape. */
+export function requeteFiche(
+  module: DefinitionModule,
+  fiche: ValeursFiche,
+  structure: Structure,
+  orientation: Orientation,
+  maintenant: Date = new Date(),
+): RequeteDocument {
+  const paires = module.champs.map((champ) => [champ.libelle, texteFiche(champ, fiche[champ.cle], structure.devise)]);
+  const commun = {
+    titre: module.objetCentral,
+    reference: referenceFiche(module, fiche),
+    dateDocument: dateDuJour(maintenant),
+    structure,
+    signable: true,
+    orientation,
+    typeDocument: 'fiche' as const,
+  };
+  if (orientation === 'portrait') {
+    return {
+      ...commun,
+      entetes: ['Rubrique', 'Information enregistrée'],
+      lignes: paires,
+      largeursColonnes: ['34%', '66%'],
+      alignements: ['left', 'left'],
+    };
+  }
+  const moitie = Math.ceil(paires.length / 2);
+  const lignes = paires.slice(0, moitie).map((paire, i) => [...paire, ...(paires[i + moitie] ?? ['', ''])]);
+  return {
+    ...commun,
+    entetes: ['Rubrique', 'Information', 'Rubrique', 'Information'],
+    lignes,
+    largeursColonnes: ['19%', '31%', '19%', '31%'],
+    alignements: ['left', 'left', 'left', 'left'],
+  };
+}
+
+/** List columns; in landscape completed with further fields (no notes) up to the column limit. */
+export function colonnesListe(module: DefinitionModule, orientation: Orientation): string[] {
+  const max = geometriePage(orientation).maxColonnes;
+  const colonnes = [...module.colonnes];
+  if (orientation === 'landscape') {
+    for (const champ of module.champs) {
+      if (colonnes.length >= max) break;
+      if (champ.type !== 'textarea' && !colonnes.includes(champ.cle)) colonnes.push(champ.cle);
+    }
+  }
+  return colonnes.slice(0, max);
+}
+
+/** List document of the given records, in the given order, with the module's table layout. */
+export function requeteListe(
+  module: DefinitionModule,
+  fiches: readonly ValeursFiche[],
+  structure: Structure,
+  orientation: Orientation,
+  disposition: DispositionTableau,
+  titre: string,
+  maintenant: Date = new Date(),
+): RequeteDocument {
+  const cles = colonnesListe(module, orientation);
+  const champs = cles.map((cle) => champParCle(module, cle));
+  const types = champs.map((champ) => champ?.type ?? '');
+  const alignementsEntetes = cles.map((cle, i) => resoudreStyle(disposition, LIGNE_ENTETE, cle, types[i]));
+  const requete: RequeteDocument = {
+    titre,
+    dateDocument: dateDuJour(maintenant),
+    structure,
+    entetes: champs.map((champ, i) => champ?.libelle ?? cles[i]),
+    lignes: fiches.map((fiche) => champs.map((champ, i) => texteValeur(champ, fiche[cles[i]], structure.devise))),
+    alignements: alignementsEntetes.map((style) => style.h),
+    alignementsEntetes,
+    alignementsCellules: fiches.map((fiche) =>
+      cles.map((cle, i) => resoudreStyle(disposition, String(fiche.id ?? ''), cle, types[i])),
+    ),
+    densiteTableau: disposition.densiteGlobale,
+    signable: true,
+    orientation,
+    typeDocument: 'liste',
+  };
+  const montants = champs.map(estChampMontant);
+  if (montants.some(Boolean) && fiches.length >= 2) {
+    requete.ligneTotaux = cles.map((cle, i) => {
+      if (i === 0) return `TOTAL (${fiches.length})`;
+      if (!montants[i]) return '';
+      return formaterMontant(
+        fiches.reduce((somme, fiche) => somme + nombreOuZero(fiche[cle]), 0),
+        structure.devise,
+      );
+    });
+  }
+  if (fiches.length === 1) requete.reference = referenceFiche(module, fiches[0]);
+  return requete;
+}
+
+/** Blank form: a numbered empty grid of the first fields (no computed ones), for entry on paper. */
+export function requeteFicheVierge(
+  module: DefinitionModule,
+  structure: Structure,
+  orientation: Orientation,
+  maintenant: Date = new Date(),
+): RequeteDocument {
+  const champs = module.champs.filter((champ) => champ.type !== 'calcule').slice(0, geometriePage(orientation).maxChampsVierge);
+  const lignes: string[][] = [];
+  for (let i = 1; i <= LIGNES_VIERGES[orientation]; i++) lignes.push([String(i), ...champs.map(() => ''), '[ ]', '']);
+  return {
+    titre: `Fiche de saisie vierge — ${module.nom}`,
+    dateDocument: dateDuJour(maintenant),
+    structure,
+    entetes: ['Repère', ...champs.map((champ) => champ.libelle), 'Reporté', 'Réf. app'],
+    lignes,
+    signable: false,
+    orientation,
+    typeDocument: 'liste',
+  };
+}
+
+/** "{module id}-{orientation}-{ms}.pdf". */
+export function nomFichierPdf(moduleId: string, orientation: Orientation, ms: number = Date.now()): string {
+  return `${moduleId}-${orientation}-${ms}.pdf`;
+}
+
+/** "fiche-vierge-{module id}-{orientation}.pdf". */
+export function nomFichierVierge(moduleId: string, orientation: Orientation): string {
+  return `fiche-vierge-${moduleId}-${orientation}.pdf`;
+}
