@@ -124,6 +124,18 @@ describe('owner initialisation, PIN lock and roles', () => {
 
   it('hashes and makes identifiers on a page that is not a secure context', async () => {
     const contexte = await nouveauContexte(navigateur);
+    // Counts the workers the page starts: the library PBKDF2 must run off the interface thread.
+    await contexte.addInitScript(() => {
+      const Origine = window.Worker;
+      const w = window as unknown as { __workers: number };
+      w.__workers = 0;
+      window.Worker = class extends Origine {
+        constructor(url: string | URL, options?: WorkerOptions) {
+          super(url, options);
+          w.__workers++;
+        }
+      };
+    });
     const page = await contexte.newPage();
     await page.goto(serveur.url.replace('127.0.0.1', 'zephal-lan.test') + '/');
     expect(await page.evaluate(() => [window.isSecureContext, typeof crypto.subtle, typeof crypto.randomUUID])).toEqual([
@@ -139,6 +151,7 @@ describe('owner initialisation, PIN lock and roles', () => {
     await page.getByTestId('bouton-verrouiller').click();
     await deverrouiller(page, 'élodie', '918273');
     await page.getByTestId('accueil').waitFor();
+    expect(await page.evaluate(() => (window as unknown as { __workers: number }).__workers)).toBe(2);
     await contexte.close();
   });
 });

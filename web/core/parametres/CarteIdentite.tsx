@@ -1,7 +1,7 @@
 // Identity card: every keystroke changes the settings in use; the button stores them.
 import type { FormEvent } from 'react';
 import { useShell } from '../shell/contexte';
-import { LISTE_PAYS, libellePays } from './pays';
+import { LISTE_PAYS, libellePays, paysParCode } from './pays';
 import { changerPays, type Structure } from './structure';
 
 export function CarteIdentite({ afficherMessage }: { afficherMessage(message: string): void }) {
@@ -34,10 +34,9 @@ export function CarteIdentite({ afficherMessage }: { afficherMessage(message: st
             id="st-pays"
             className="zephal-select"
             data-testid="param-pays"
-            value={st.paysCode}
+            value={paysParCode(st.paysCode).code}
             onChange={(e) => s.definirStructure(changerPays(st, e.target.value))}
           >
-            {!LISTE_PAYS.some((p) => p.code === st.paysCode) && <option value={st.paysCode}>{st.paysCode}</option>}
             {LISTE_PAYS.map((p) => (
               <option key={p.code} value={p.code}>
                 {libellePays(p)}
