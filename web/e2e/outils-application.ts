@@ -4,8 +4,9 @@
 import { existsSync } from 'node:fs';
 import { pbkdf2Sync } from 'node:crypto';
 import { join } from 'node:path';
-import { expect } from 'vitest';
-import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, expect } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import { lancerChromium, type OptionsLancement } from './support/chromium';
 import { demarrerServeurStatique, type ServeurStatique } from './support/serveur-statique';
 import { DOSSIER_WEB } from './support/page-de-test';
 
@@ -15,6 +16,22 @@ export async function servirApplication(): Promise<ServeurStatique> {
     throw new Error('web/dist manque : lancez `cd web && npx vite build` avant les tests de bout en bout.');
   }
   return demarrerServeurStatique(dist);
+}
+
+/**
+ * Starts chromium and the application's server before the suite and stops both after it; call it at
+ * the top of a `describe`.
+ */
+export function preparerApplication(options: OptionsLancement = {}) {
+  const env = {} as { navigateur: Browser; serveur: ServeurStatique };
+  beforeAll(async () => {
+    [env.navigateur, env.serveur] = await Promise.all([lancerChromium(options), servirApplication()]);
+  });
+  afterAll(async () => {
+    await env.navigateur?.close();
+    await env.serveur?.arreter();
+  });
+  return env;
 }
 
 /** The credential hash computed by Node, outside the browser. */

@@ -1,8 +1,7 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { lancerChromium, nouveauContexte } from './support/chromium';
-import type { ServeurStatique } from './support/serveur-statique';
-import { attendreTexte, creerProprietaire, lireStore, servirApplication, titreAccueil } from './outils-application';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { nouveauContexte } from './support/chromium';
+import { attendreTexte, creerProprietaire, lireStore, preparerApplication, titreAccueil } from './outils-application';
 
 // A 1 × 1 transparent PNG.
 const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYGD4DwABBAEAfbLI3wAAAABJRU5ErkJggg==', 'base64');
@@ -16,21 +15,12 @@ async function actionsJournal(page: Page): Promise<string[]> {
 }
 
 describe('settings screen', () => {
-  let navigateur: Browser;
-  let serveur: ServeurStatique;
-
-  beforeAll(async () => {
-    [navigateur, serveur] = await Promise.all([lancerChromium(), servirApplication()]);
-  });
-  afterAll(async () => {
-    await navigateur?.close();
-    await serveur?.arreter();
-  });
+  const env = preparerApplication();
 
   it('country, live organisation name, unsaved edits lost on restart, image import and switches', async () => {
-    const contexte = await nouveauContexte(navigateur);
+    const contexte = await nouveauContexte(env.navigateur);
     const page = await contexte.newPage();
-    await page.goto(serveur.url + '/');
+    await page.goto(env.serveur.url + '/');
     await creerProprietaire(page);
     await page.getByTestId('bouton-parametres').click();
 
@@ -77,9 +67,9 @@ describe('settings screen', () => {
   });
 
   it('field height survives a restart; examples are generated and erased', async () => {
-    const contexte = await nouveauContexte(navigateur);
+    const contexte = await nouveauContexte(env.navigateur);
     const page = await contexte.newPage();
-    await page.goto(serveur.url + '/');
+    await page.goto(env.serveur.url + '/');
     await creerProprietaire(page);
     await page.getByTestId('bouton-parametres').click();
     await page.getByTestId('slider-hauteur-champs').fill('56');
@@ -95,7 +85,7 @@ describe('settings screen', () => {
 
     // A restart of the application: a new window session, the PIN again, the same device storage.
     const apres = await contexte.newPage();
-    await apres.goto(serveur.url + '/');
+    await apres.goto(env.serveur.url + '/');
     await apres.getByTestId('login-pin').fill('123456');
     await apres.getByTestId('bouton-deverrouiller').click();
     await apres.getByTestId('accueil').waitFor();
@@ -104,7 +94,7 @@ describe('settings screen', () => {
   });
 
   it('on a phone, 44/8 stored without the customised flag is read as 40/2', async () => {
-    const contexte = await nouveauContexte(navigateur, { telephone: true });
+    const contexte = await nouveauContexte(env.navigateur, { telephone: true });
     await contexte.addInitScript(() => {
       if (!sessionStorage.getItem('essai-prepare')) {
         sessionStorage.setItem('essai-prepare', '1');
@@ -112,7 +102,7 @@ describe('settings screen', () => {
       }
     });
     const page = await contexte.newPage();
-    await page.goto(serveur.url + '/');
+    await page.goto(env.serveur.url + '/');
     await page.getByTestId('bouton-creer-proprietaire').waitFor();
     expect([await variable(page, '--zephal-field-height'), await variable(page, '--zephal-label-gap')]).toEqual(['40px', '2px']);
     expect(JSON.parse((await page.evaluate(() => localStorage.getItem('zephal-form-affichage-android')))!)).toEqual({

@@ -1,7 +1,5 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser } from 'playwright-core';
-import { lancerChromium, nouveauContexte, REGLE_HOTE_LAN } from './support/chromium';
-import type { ServeurStatique } from './support/serveur-statique';
+import { describe, expect, it } from 'vitest';
+import { nouveauContexte, REGLE_HOTE_LAN } from './support/chromium';
 import {
   ajouterDansStore,
   attendreTexte,
@@ -9,26 +7,17 @@ import {
   deverrouiller,
   hashReference,
   lireStore,
-  servirApplication,
+  preparerApplication,
   titreAccueil,
 } from './outils-application';
 
 describe('owner initialisation, PIN lock and roles', () => {
-  let navigateur: Browser;
-  let serveur: ServeurStatique;
-
-  beforeAll(async () => {
-    [navigateur, serveur] = await Promise.all([lancerChromium({ args: [REGLE_HOTE_LAN] }), servirApplication()]);
-  });
-  afterAll(async () => {
-    await navigateur?.close();
-    await serveur?.arreter();
-  });
+  const env = preparerApplication({ args: [REGLE_HOTE_LAN] });
 
   it('first start: wizard, owner from step 1, journal, reload, new window session, wrong PIN, any case', async () => {
-    const contexte = await nouveauContexte(navigateur);
+    const contexte = await nouveauContexte(env.navigateur);
     const page = await contexte.newPage();
-    await page.goto(serveur.url + '/');
+    await page.goto(env.serveur.url + '/');
     await creerProprietaire(page, '482915', '  Proprio Awa ');
     expect(await titreAccueil(page)).toBe('Tableau de bord — Mon Entreprise');
 
@@ -53,7 +42,7 @@ describe('owner initialisation, PIN lock and roles', () => {
 
     // A new window session of the same browser profile asks for the PIN.
     const autre = await contexte.newPage();
-    await autre.goto(serveur.url + '/');
+    await autre.goto(env.serveur.url + '/');
     await attendreTexte(autre, 'ecran-connexion', /Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales\./);
     await deverrouiller(autre, 'proprio awa', '000000');
     await attendreTexte(autre, 'erreur-connexion', 'Code PIN incorrect. Veuillez réessayer.');
@@ -65,9 +54,9 @@ describe('owner initialisation, PIN lock and roles', () => {
   });
 
   it('manual lock, busy state while the PIN is checked, and a reader sees no guarded control', async () => {
-    const contexte = await nouveauContexte(navigateur);
+    const contexte = await nouveauContexte(env.navigateur);
     const page = await contexte.newPage();
-    await page.goto(serveur.url + '/');
+    await page.goto(env.serveur.url + '/');
     await creerProprietaire(page);
     const sel = '0f1e2d3c4b5a69788796a5b4c3d2e1f0';
     await ajouterDansStore(page, 'comptes', {
@@ -110,10 +99,10 @@ describe('owner initialisation, PIN lock and roles', () => {
   });
 
   it('locks after 15 minutes without input', async () => {
-    const contexte = await nouveauContexte(navigateur);
+    const contexte = await nouveauContexte(env.navigateur);
     const page = await contexte.newPage();
     await page.clock.install();
-    await page.goto(serveur.url + '/');
+    await page.goto(env.serveur.url + '/');
     await creerProprietaire(page);
     await page.clock.runFor(14 * 60_000 + 50_000);
     expect(await page.getByTestId('accueil').count()).toBe(1);
@@ -123,7 +112,7 @@ describe('owner initialisation, PIN lock and roles', () => {
   });
 
   it('hashes and makes identifiers on a page that is not a secure context', async () => {
-    const contexte = await nouveauContexte(navigateur);
+    const contexte = await nouveauContexte(env.navigateur);
     // Counts the workers the page starts: the library PBKDF2 must run off the interface thread.
     await contexte.addInitScript(() => {
       const Origine = window.Worker;
@@ -137,7 +126,7 @@ describe('owner initialisation, PIN lock and roles', () => {
       };
     });
     const page = await contexte.newPage();
-    await page.goto(serveur.url.replace('127.0.0.1', 'zephal-lan.test') + '/');
+    await page.goto(env.serveur.url.replace('127.0.0.1', 'zephal-lan.test') + '/');
     expect(await page.evaluate(() => [window.isSecureContext, typeof crypto.subtle, typeof crypto.randomUUID])).toEqual([
       false,
       'undefined',

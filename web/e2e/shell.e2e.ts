@@ -1,31 +1,21 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { lancerChromium, nouveauContexte } from './support/chromium';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { nouveauContexte } from './support/chromium';
 import { DOSSIER_WEB } from './support/page-de-test';
-import type { ServeurStatique } from './support/serveur-statique';
-import { creerProprietaire, retourFenetre, servirApplication, titreAccueil } from './outils-application';
+import { creerProprietaire, retourFenetre, preparerApplication, titreAccueil } from './outils-application';
 
 const estTelephone = (page: Page) => page.evaluate(() => document.documentElement.classList.contains('zephal-apk-phone'));
 const visible = (page: Page, testId: string) => page.getByTestId(testId).isVisible();
 
 describe('shell: navigation, layouts and themes', () => {
-  let navigateur: Browser;
-  let serveur: ServeurStatique;
-
-  beforeAll(async () => {
-    [navigateur, serveur] = await Promise.all([lancerChromium(), servirApplication()]);
-  });
-  afterAll(async () => {
-    await navigateur?.close();
-    await serveur?.arreter();
-  });
+  const env = preparerApplication();
 
   it('back closes the drawer first, then walks the history; home empties it', async () => {
-    const contexte = await nouveauContexte(navigateur);
+    const contexte = await nouveauContexte(env.navigateur);
     const page = await contexte.newPage();
-    await page.goto(serveur.url + '/');
+    await page.goto(env.serveur.url + '/');
     await creerProprietaire(page);
 
     await page.getByTestId('nav-module2').click();
@@ -43,11 +33,11 @@ describe('shell: navigation, layouts and themes', () => {
     expect([await page.getByTestId('drawer-modules').count(), await visible(page, 'ecran-parametres')]).toEqual([0, true]);
 
     await page.getByTestId('btn-retour-header').click();
-    expect(await page.getByTestId('ecran-module').textContent()).toBe('Vols, hôtels et transferts');
+    expect(await page.locator('[data-testid="ecran-module"] h2').textContent()).toBe('Vols, hôtels et transferts');
     await retourFenetre(page);
     await page.getByTestId('ecran-aide').waitFor(); // "aide" twice in a row was pushed once
     await retourFenetre(page);
-    expect(await page.getByTestId('ecran-module').textContent()).toBe('Dossier visa et pièces officielles');
+    expect(await page.locator('[data-testid="ecran-module"] h2').textContent()).toBe('Dossier visa et pièces officielles');
     await retourFenetre(page);
     await page.getByTestId('accueil').waitFor();
     await retourFenetre(page); // nothing before home
@@ -62,9 +52,9 @@ describe('shell: navigation, layouts and themes', () => {
   });
 
   it('phone mode: 639 px is a phone, 640 px is not, a 900 × 450 touch screen is', async () => {
-    const bureau = await nouveauContexte(navigateur, { viewport: { width: 639, height: 800 } });
+    const bureau = await nouveauContexte(env.navigateur, { viewport: { width: 639, height: 800 } });
     const page = await bureau.newPage();
-    await page.goto(serveur.url + '/');
+    await page.goto(env.serveur.url + '/');
     await page.getByTestId('bouton-creer-proprietaire').waitFor();
     expect(await estTelephone(page)).toBe(true);
     await page.setViewportSize({ width: 640, height: 800 });
@@ -73,18 +63,18 @@ describe('shell: navigation, layouts and themes', () => {
     expect(await estTelephone(page)).toBe(false);
     await bureau.close();
 
-    const tactile = await nouveauContexte(navigateur, { viewport: { width: 900, height: 450 }, hasTouch: true, isMobile: true });
+    const tactile = await nouveauContexte(env.navigateur, { viewport: { width: 900, height: 450 }, hasTouch: true, isMobile: true });
     const paysage = await tactile.newPage();
-    await paysage.goto(serveur.url + '/');
+    await paysage.goto(env.serveur.url + '/');
     await paysage.getByTestId('bouton-creer-proprietaire').waitFor();
     expect(await estTelephone(paysage)).toBe(true);
     await tactile.close();
   });
 
   it('phone: bottom bar, "Plus" drawer, contextual bar on secondary screens, keyboard hides the bar', async () => {
-    const contexte = await nouveauContexte(navigateur, { telephone: true });
+    const contexte = await nouveauContexte(env.navigateur, { telephone: true });
     const page = await contexte.newPage();
-    await page.goto(serveur.url + '/');
+    await page.goto(env.serveur.url + '/');
     await creerProprietaire(page);
     expect(await visible(page, 'barre-navigation-bas')).toBe(true);
     expect(await visible(page, 'bouton-theme')).toBe(false);
@@ -107,8 +97,7 @@ describe('shell: navigation, layouts and themes', () => {
     await page.getByTestId('accueil').waitFor();
 
     await page.getByTestId('bas-module1').click();
-    await page.getByTestId('ecran-module').waitFor();
-    expect(await page.getByTestId('bas-module1').getAttribute('aria-current')).toBe('page');
+    await expect.poll(() => page.getByTestId('bas-module1').getAttribute('aria-current')).toBe('page');
     await page.getByTestId('btn-nav-plus').click();
     await page.getByTestId('plus-parametres').click();
     await page.getByTestId('param-nom-org').focus();
@@ -123,9 +112,9 @@ describe('shell: navigation, layouts and themes', () => {
       ['bureau', {}],
       ['telephone', { telephone: true }],
     ] as const) {
-      const contexte = await nouveauContexte(navigateur, options);
+      const contexte = await nouveauContexte(env.navigateur, options);
       const page = await contexte.newPage();
-      await page.goto(serveur.url + '/');
+      await page.goto(env.serveur.url + '/');
       await creerProprietaire(page);
       await page.getByTestId('charger-exemples-accueil').click();
       await expect.poll(() => page.getByTestId('kpi-total-fiches').textContent()).toBe('15');

@@ -1,7 +1,7 @@
 // Two-step wizard that creates the owner account on the first start of a device.
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { IDENTITE_PRODUIT } from '../core/identite';
-import { LISTE_PAYS, libellePays } from '../core/parametres/pays';
+import { ListePays } from '../core/parametres/ListePays';
 import type { Structure } from '../core/parametres/structure';
 import { stockageLocal } from '../core/shell/theme';
 import { construireStructure, ecrireBrouillon, effacerBrouillon, lireBrouillon, verifierAssistant, type ChampsAssistant } from './assistant';
@@ -80,18 +80,7 @@ export function AssistantInitialisation({ surValider }: ProprietesAssistant) {
             </label>
             <label className="zephal-field">
               <span className="zephal-label">Pays et devise (CFA / RDC hors ligne) *</span>
-              <select
-                className="zephal-select"
-                data-testid="champ-pays"
-                value={champs.paysCode}
-                onChange={(e) => changer('paysCode', e.target.value)}
-              >
-                {LISTE_PAYS.map((p) => (
-                  <option key={p.code} value={p.code}>
-                    {libellePays(p)}
-                  </option>
-                ))}
-              </select>
+              <ListePays testId="champ-pays" code={champs.paysCode} surChoix={(code) => changer('paysCode', code)} />
             </label>
           </div>
         ) : (

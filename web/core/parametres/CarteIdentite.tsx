@@ -1,7 +1,7 @@
 // Identity card: every keystroke changes the settings in use; the button stores them.
 import type { FormEvent } from 'react';
 import { useShell } from '../shell/contexte';
-import { LISTE_PAYS, libellePays, paysParCode } from './pays';
+import { ListePays } from './ListePays';
 import { changerPays, type Structure } from './structure';
 
 export function CarteIdentite({ afficherMessage }: { afficherMessage(message: string): void }) {
@@ -30,19 +30,7 @@ export function CarteIdentite({ afficherMessage }: { afficherMessage(message: st
         </label>
         <label className="zephal-field">
           <span className="zephal-label">Pays & devise</span>
-          <select
-            id="st-pays"
-            className="zephal-select"
-            data-testid="param-pays"
-            value={paysParCode(st.paysCode).code}
-            onChange={(e) => s.definirStructure(changerPays(st, e.target.value))}
-          >
-            {LISTE_PAYS.map((p) => (
-              <option key={p.code} value={p.code}>
-                {libellePays(p)}
-              </option>
-            ))}
-          </select>
+          <ListePays id="st-pays" testId="param-pays" code={st.paysCode} surChoix={(code) => s.definirStructure(changerPays(st, code))} />
         </label>
         <label className="zephal-field">
           <span className="zephal-label">Ville signature</span>

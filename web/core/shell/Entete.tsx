@@ -1,9 +1,9 @@
 // Sticky header of the full shell.
 import { useLayoutEffect, useRef } from 'react';
 import { Icone } from '../Icone';
-import { IDENTITE_PRODUIT, IMAGES_PRODUIT } from '../identite';
 import type { DroitsRole } from '../../security/roles';
 import { ecranAutorise } from '../../security/roles';
+import { MarqueProduit } from './EnteteNue';
 import { retour } from './evenements';
 import { ajusterTitre } from './mode-telephone';
 import type { Theme } from './theme';
@@ -84,18 +84,7 @@ export function Entete(p: ProprietesEntete) {
         >
           {p.menuReplie ? 'Afficher menu' : 'Masquer menu'}
         </button>
-        <img
-          className="zephal-logo-app"
-          src={IMAGES_PRODUIT.iconeApplication}
-          alt={`Logo VUV ${IDENTITE_PRODUIT.nom}`}
-          data-testid="logo-app-vuv"
-        />
-        <span className="zephal-logo-editeur-plaque zephal-large-seulement">
-          <img src={IMAGES_PRODUIT.logoEditeur} alt="Logo officiel ZEPHAL" />
-        </span>
-        <h1 className="zephal-entete-titre" data-testid="titre-app-header" ref={titre}>
-          {IDENTITE_PRODUIT.nom}
-        </h1>
+        <MarqueProduit refTitre={titre} />
       </div>
       <div className="zephal-entete-droite">
         <button

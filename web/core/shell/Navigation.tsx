@@ -56,9 +56,31 @@ function Section(props: { titre: string; children: ReactNode }) {
   );
 }
 
-export function TiroirModules(
-  p: ProprietesNavigation & { basculerTheme(): void; verrouiller(): void; fermer(): void },
-) {
+type ProprietesTiroir = ProprietesNavigation & { basculerTheme(): void; verrouiller(): void; fermer(): void };
+
+/** Theme entry (closes the drawer) and lock entry, last section of both drawers. */
+function SectionSession(p: ProprietesTiroir & { titre: string; prefixe: string; libelleVerrou: string }) {
+  return (
+    <Section titre={p.titre}>
+      <Entree
+        actif={false}
+        icone={p.theme === 'sombre' ? 'mode-clair' : 'mode-sombre'}
+        testId={`${p.prefixe}-theme`}
+        onClick={() => {
+          p.basculerTheme();
+          p.fermer();
+        }}
+      >
+        {p.theme === 'sombre' ? 'Mode clair' : 'Mode sombre'}
+      </Entree>
+      <Entree actif={false} icone="cadenas" testId={`${p.prefixe}-verrouiller`} destructif onClick={p.verrouiller}>
+        {p.clientLan ? 'Déconnexion Wi-Fi' : p.libelleVerrou}
+      </Entree>
+    </Section>
+  );
+}
+
+export function TiroirModules(p: ProprietesTiroir) {
   return (
     <>
       <div className="zephal-voile" onClick={p.fermer} aria-hidden="true" />
@@ -88,28 +110,13 @@ export function TiroirModules(
             </Entree>
           ))}
         </Section>
-        <Section titre="Session & Affichage">
-          <Entree
-            actif={false}
-            icone={p.theme === 'sombre' ? 'mode-clair' : 'mode-sombre'}
-            testId="drawer-theme"
-            onClick={() => {
-              p.basculerTheme();
-              p.fermer();
-            }}
-          >
-            {p.theme === 'sombre' ? 'Mode clair' : 'Mode sombre'}
-          </Entree>
-          <Entree actif={false} icone="cadenas" testId="drawer-verrouiller" destructif onClick={p.verrouiller}>
-            {p.clientLan ? 'Déconnexion Wi-Fi' : 'Verrouiller la session'}
-          </Entree>
-        </Section>
+        <SectionSession {...p} titre="Session & Affichage" prefixe="drawer" libelleVerrou="Verrouiller la session" />
       </nav>
     </>
   );
 }
 
-export function TiroirPlus(p: ProprietesNavigation & { basculerTheme(): void; verrouiller(): void; fermer(): void }) {
+export function TiroirPlus(p: ProprietesTiroir) {
   return (
     <>
       <div className="zephal-voile" onClick={p.fermer} aria-hidden="true" />
@@ -140,22 +147,7 @@ export function TiroirPlus(p: ProprietesNavigation & { basculerTheme(): void; ve
             </Entree>
           ))}
         </Section>
-        <Section titre="Affichage & Session">
-          <Entree
-            actif={false}
-            icone={p.theme === 'sombre' ? 'mode-clair' : 'mode-sombre'}
-            testId="plus-theme"
-            onClick={() => {
-              p.basculerTheme();
-              p.fermer();
-            }}
-          >
-            {p.theme === 'sombre' ? 'Mode clair' : 'Mode sombre'}
-          </Entree>
-          <Entree actif={false} icone="cadenas" testId="plus-verrouiller" destructif onClick={p.verrouiller}>
-            {p.clientLan ? 'Déconnexion Wi-Fi' : 'Verrouiller'}
-          </Entree>
-        </Section>
+        <SectionSession {...p} titre="Affichage & Session" prefixe="plus" libelleVerrou="Verrouiller" />
       </nav>
     </>
   );
