@@ -14,6 +14,9 @@ export default defineConfig({
     sourcemap: false,
     chunkSizeWarningLimit: 2500,
   },
+  // ES workers keep their dynamic imports as separate chunks (the PDF worker loads pdfmake and its
+  // fonts in parallel, on first use).
+  worker: { format: 'es' },
   test: {
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['node_modules/**', 'dist/**', 'e2e/**'],

@@ -1,14 +1,8 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { STRUCTURE_PAR_DEFAUT } from '../core/parametres/structure';
 import { moduleParId } from '../modules/catalogue';
-import {
-  base64DepuisOctets,
-  base64DepuisTexte,
-  enregistrerFichier,
-  nomDossierApplication,
-  octetsDepuisBase64,
-  partagerFichier,
-} from './livraison';
+import { base64DepuisOctets, base64DepuisTexte, octetsDepuisBase64 } from './base64';
+import { enregistrerFichier, nomDossierApplication, partagerFichier } from './livraison';
 import { NUMERO_CONTACT_PAR_DEFAUT, lienWhatsApp, ouvrirWhatsApp, recapitulatifWhatsApp } from './whatsapp';
 
 const globale = globalThis as Record<string, unknown>;

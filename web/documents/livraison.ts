@@ -2,6 +2,7 @@
 // host into the user's Documents folder, or as a browser download.
 import { hotePresent, invoquerHote, texteErreur } from '../core/hote';
 import { IDENTITE_PRODUIT } from '../core/identite';
+import { octetsDepuisBase64 } from './base64';
 
 export interface ResultatEnregistrement {
   ok: boolean;
@@ -10,8 +11,6 @@ export interface ResultatEnregistrement {
   message: string;
 }
 
-/** Bytes converted per step, so that large files stay within the script engine's argument limits. */
-const TAILLE_TRANCHE = 32_768;
 /** Delay before a download's object URL is released. */
 const DELAI_LIBERATION_URL_MS = 1_500;
 
@@ -23,26 +22,6 @@ export function nomDossierApplication(nomProduit: string = IDENTITE_PRODUIT.nom)
     .replace(/[^A-Za-z0-9 _-]/g, '')
     .trim();
   return nom === '' ? 'ZEPHAL' : nom;
-}
-
-export function base64DepuisOctets(octets: Uint8Array): string {
-  let binaire = '';
-  for (let debut = 0; debut < octets.length; debut += TAILLE_TRANCHE) {
-    binaire += String.fromCharCode(...octets.subarray(debut, debut + TAILLE_TRANCHE));
-  }
-  return btoa(binaire);
-}
-
-/** Text files (CSV, JSON): UTF-8, then standard Base64 with padding. */
-export function base64DepuisTexte(texte: string): string {
-  return base64DepuisOctets(new TextEncoder().encode(texte));
-}
-
-export function octetsDepuisBase64(contenu: string): Uint8Array {
-  const binaire = atob(contenu);
-  const octets = new Uint8Array(binaire.length);
-  for (let i = 0; i < binaire.length; i++) octets[i] = binaire.charCodeAt(i);
-  return octets;
 }
 
 function telecharger(nomFichier: string, typeMime: string, contenuBase64: string): void {

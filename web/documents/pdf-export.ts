@@ -1,0 +1,126 @@
+// PDF documents for the screens: rendering in the PDF worker, exports with
+// their file names and the messages the module screen shows.
+import type { Structure } from '../core/parametres/structure';
+import type { DefinitionModule } from '../modules/types';
+import { preparerImagesPdf } from './images-pdf';
+import { enregistrerFichier } from './livraison';
+import { libelleOrientation, type Orientation } from './orientation';
+import { construireDefinition } from './pdf-definition';
+import { nomFichierVierge, requeteFicheVierge, type RequeteDocument } from './requete-document';
+import type { TDocumentDefinitions } from 'pdfmake/interfaces';
+
+export const MIME_PDF = 'application/pdf';
+
+export interface ResultatExportPdf {
+  ok: boolean;
+  chemin?: string;
+  message: string;
+  definition: TDocumentDefinitions;
+}
+
+interface Attente {
+  resolve(base64: string): void;
+  reject(erreur: Error): void;
+}
+
+/** How a request becomes Base64 text: in the PDF worker; tests and tools run the engine directly. */
+export type RenduPdf = (requete: RequeteDocument) => Promise<string>;
+
+const MESSAGE_MOTEUR_INDISPONIBLE = "Le moteur PDF n'a pas pu démarrer.";
+
+let worker: Worker | null = null;
+let prochainId = 1;
+const enAttente = new Map<number, Attente>();
+
+function rejeterTout(erreur: Error): void {
+  const attentes = [...enAttente.values()];
+  enAttente.clear();
+  for (const attente of attentes) attente.reject(erreur);
+}
+
+function obtenirWorker(): Worker {
+  if (worker) return worker;
+  if (typeof Worker === 'undefined') throw new Error(MESSAGE_MOTEUR_INDISPONIBLE);
+  const w = new Worker(new URL('./pdf.worker.ts', import.meta.url), { type: 'module' });
+  w.onmessage = (evenement: MessageEvent<{ id: number; base64?: string; erreur?: string }>) => {
+    const { id, base64, erreur } = evenement.data;
+    const attente = enAttente.get(id);
+    if (!attente) return;
+    enAttente.delete(id);
+    if (typeof base64 === 'string') attente.resolve(base64);
+    else attente.reject(new Error(erreur ?? 'Rendu PDF impossible.'));
+  };
+  // A worker that cannot load its script fails the documents waiting for it; the next one starts afresh.
+  w.onerror = (evenement) => {
+    evenement.preventDefault();
+    w.terminate();
+    if (worker === w) worker = null;
+    rejeterTout(new Error(MESSAGE_MOTEUR_INDISPONIBLE));
+  };
+  worker = w;
+  return w;
+}
+
+/** The engine (pdfmake and its fonts, ~2 MB) loads and lays out in the worker, never on the interface thread. */
+const rendreDansWorker: RenduPdf = (requete) =>
+  new Promise<string>((resolve, reject) => {
+    const w = obtenirWorker();
+    const id = prochainId++;
+    enAttente.set(id, { resolve, reject });
+    w.postMessage({ id, requete });
+  });
+
+let rendu: RenduPdf = rendreDansWorker;
+
+/** Replaces the renderer (tests and benchmarks outside a browser); without argument, back to the worker. */
+export function definirRenduPdf(nouveau?: RenduPdf): void {
+  rendu = nouveau ?? rendreDansWorker;
+}
+
+/** The PDF of a document request as Base64 text. */
+export async function genererPdfBase64(requete: RequeteDocument): Promise<string> {
+  return rendu({ ...requete, structure: await preparerImagesPdf(requete.structure) });
+}
+
+/** For the preview's sharing: the PDF and its definition. Rejects when rendering fails. */
+export async function genererPourApercu(
+  requete: RequeteDocument,
+): Promise<{ ok: true; base64: string; definition: TDocumentDefinitions }> {
+  const base64 = await genererPdfBase64(requete);
+  return { ok: true, base64, definition: construireDefinition(requete) };
+}
+
+export function avecExtensionPdf(nomFichier: string): string {
+  return nomFichier.toLowerCase().endsWith('.pdf') ? nomFichier : `${nomFichier}.pdf`;
+}
+
+/** Builds, renders and saves; "open after saving" asks the host to open it in the PDF application. */
+export async function exporterPdf(
+  requete: RequeteDocument,
+  nomFichier: string,
+  ouvrirApres = false,
+): Promise<ResultatExportPdf> {
+  const definition = construireDefinition(requete);
+  const base64 = await genererPdfBase64(requete);
+  const resultat = await enregistrerFichier(avecExtensionPdf(nomFichier), MIME_PDF, base64, ouvrirApres);
+  return { ...resultat, definition };
+}
+
+export function exporterFicheVierge(
+  module: DefinitionModule,
+  structure: Structure,
+  orientation: Orientation,
+): Promise<ResultatExportPdf> {
+  return exporterPdf(requeteFicheVierge(module, structure, orientation), nomFichierVierge(module.id, orientation));
+}
+
+/** "{save message} (Portrait (A4 vertical))". */
+export function messageAvecOrientation(message: string, orientation: Orientation): string {
+  return `${message} (${libelleOrientation(orientation)})`;
+}
+
+export const messageErreurExport = (erreur: unknown) =>
+  `Erreur export PDF : ${erreur instanceof Error ? erreur.message : String(erreur)}`;
+export const messageErreurImpression = (erreur: unknown) =>
+  `Erreur impression : ${erreur instanceof Error ? erreur.message : String(erreur)}`;
+export const MESSAGE_ECHEC_FICHE_VIERGE = 'Échec fiche vierge.';
