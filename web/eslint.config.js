@@ -33,6 +33,7 @@ export const MODULES_PURS = [
   'team/{invitations,collaborateurs}.ts',
   'team/client/{connexion,file-attente}.ts',
   'team/hote/{snapshot,fusion,commandes-lan}.ts',
+  'data/conflits-file.ts',
   'core/shell/{catalogue-ecrans,historique,navigation,mode-telephone,theme,menus,evenements,client-lan}.ts',
   'core/parametres/{pays,structure,preferences-formulaire}.ts',
   'security/{roles,hachage,inactivite,compte,deverrouillage,assistant}.ts',
