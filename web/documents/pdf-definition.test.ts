@@ -32,6 +32,15 @@ function textes(noeud: unknown): string[] {
   return [];
 }
 
+/** Loose view of a definition node, for reading it back in tests. */
+interface Noeud {
+  canvas: { w: number; lineWidth: number; y1: number }[];
+  columns: Noeud[];
+  stack: unknown;
+  table: Record<string, unknown>;
+  [cle: string]: unknown;
+}
+
 /** A minimal table node as pdfmake hands it to the layout functions. */
 const noeud = (lignes: number, colonnes: number) => ({ table: { body: new Array(lignes), widths: new Array(colonnes) } }) as never;
 
@@ -80,7 +89,7 @@ describe('définition du document', () => {
       defaultStyle: { font: 'Roboto', fontSize: 9, color: '#111318' },
       styles: { titre: { fontSize: 13.5, bold: true } },
     });
-    const [bande, entete, filets, titre, table, signature] = d.content as Record<string, any>[];
+    const [bande, entete, filets, titre, table, signature] = d.content as unknown as Noeud[];
     expect(bande.canvas.map((c: { w: number }) => c.w)).toEqual([399, 140]);
     expect(entete.columns[0]).toMatchObject({ text: 'Mon Entreprise\nDirection des voyages', bold: true, color: COULEURS.bleu });
     expect(entete.columns[1]).toEqual({ width: 108, stack: [] });
@@ -95,7 +104,7 @@ describe('définition du document', () => {
   it('paysage : bande 582 + 204, police 8,5, logo, pas de signature pour une fiche vierge', () => {
     const r = requeteFicheVierge(m1, { ...structure, afficherLogo: true, logoDataUrl: PNG }, 'landscape');
     const d = construireDefinition(r);
-    const [bande, entete] = d.content as Record<string, any>[];
+    const [bande, entete] = d.content as unknown as Noeud[];
     expect(bande.canvas.map((c: { w: number }) => c.w)).toEqual([582, 204]);
     expect(d.defaultStyle).toMatchObject({ fontSize: 8.5 });
     expect(entete.columns[1].stack).toEqual([{ image: PNG, fit: [96, 54], alignment: 'center' }]);
@@ -161,7 +170,7 @@ describe('définition du document', () => {
     ['image présente mais non apposée', { signatureDataUrl: PNG, signataireNom: 'Ngoma' }, ['Fait à Brazzaville, le 01/12/2026', 'Le Responsable', 'Signature et cachet', 'Ngoma']],
   ])('signature : %s', (_cas, champs, attendu) => {
     const r = requeteFiche(m1, fiches1[0], { ...structure, ...champs }, 'portrait', new Date(2026, 11, 1));
-    const bloc = blocSignature(r) as Record<string, any>;
+    const bloc = blocSignature(r) as unknown as Noeud;
     expect(bloc).toMatchObject({ margin: [0, 22, 0, 0], unbreakable: true });
     expect(bloc.columns[1]).toMatchObject({ width: 240, alignment: 'center' });
     expect(textes(bloc).slice(1)).toEqual(attendu);
