@@ -7,9 +7,10 @@ import type { IdEcran } from './catalogue-ecrans';
 import { Accueil } from './Accueil';
 import type { ProprietesEcranModule } from './ecran-module';
 import { EcranJournal } from './EcranJournal';
-import { EcranModuleProvisoire, EcranProvisoire } from './Provisoire';
+import { EcranProvisoire } from './Provisoire';
+import { EcranModule } from '../../modules/ecran/EcranModule';
 
-export const ECRAN_MODULE: ComponentType<ProprietesEcranModule> = EcranModuleProvisoire;
+export const ECRAN_MODULE: ComponentType<ProprietesEcranModule> = EcranModule;
 
 export function EcranCourant({ ecran, module }: { ecran: IdEcran; module: ProprietesEcranModule }) {
   switch (ecran) {

@@ -2,7 +2,7 @@
 export { libelleFiche } from './libelle';
 export { champStatut, classeBadgeStatut, couleurStatut } from './statut';
 export type { CouleurStatut } from './statut';
-export { estChampMontant } from './montants';
+export { estChampMontant } from '../../documents/valeurs-document';
 export { FILTRE_TOUS, filtrerFiches, normaliserRecherche, texteRechercheFiche } from './recherche';
 export type { CriteresFiltre } from './recherche';
 export { COLLATEUR_FR, basculerTri, cleTriDate, genreTri, ordonnerParModification, trierFiches } from './tri';

@@ -2,7 +2,7 @@
 // collation, keeping the loaded order between equal records.
 import type { DefinitionChamp, DefinitionModule, SensTri, ValeursFiche } from '../types';
 import { nombreOuZero } from '../valeurs';
-import { estChampMontant } from './montants';
+import { estChampMontant } from '../../documents/valeurs-document';
 
 /** One collator for the whole application: building one per comparison is slow. */
 export const COLLATEUR_FR = new Intl.Collator('fr');

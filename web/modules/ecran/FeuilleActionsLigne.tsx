@@ -1,0 +1,62 @@
+// The action sheet of one row of the phone list.
+import type { Fiche } from '../../core/db';
+import { Icone } from '../../core/Icone';
+import type { DefinitionModule } from '../types';
+import { libelleFiche } from '../liste';
+import { INFOBULLE_A_VENIR } from './Cellule';
+import { Modale } from './Modale';
+
+interface ProprietesFeuille {
+  module: DefinitionModule;
+  fiche: Fiche;
+  peutEcrire: boolean;
+  peutSupprimer: boolean;
+  fermer(): void;
+  ouvrir(): void;
+  modifier(): void;
+  supprimer(libelle: string): void;
+}
+
+export function FeuilleActionsLigne({ module, fiche, ...p }: ProprietesFeuille) {
+  const libelle = libelleFiche(module, fiche);
+  return (
+    <Modale nom={`Actions — ${libelle}`} testId={`menu-actions-ligne-${module.id}`} fermer={p.fermer} classe="zephal-feuille-actions">
+      <div className="zephal-feuille-barre">
+        <button type="button" className="zephal-btn discret" data-testid="btn-retour-actions-ligne" onClick={p.fermer}>
+          <Icone nom="retour" />
+          Retour
+        </button>
+        <strong className="zephal-feuille-titre">{libelle}</strong>
+        <button type="button" className="zephal-btn discret" data-testid="btn-fermer-actions-ligne" onClick={p.fermer}>
+          Fermer
+        </button>
+      </div>
+      <div className="zephal-feuille-liste">
+        <button type="button" className="zephal-btn" data-testid={`action-ouvrir-${module.id}`} onClick={p.ouvrir}>
+          <Icone nom="oeil" />
+          Ouvrir la fiche détaillée
+        </button>
+        {p.peutEcrire && (
+          <button type="button" className="zephal-btn" data-testid={`modifier-ligne-${module.id}`} onClick={p.modifier}>
+            <Icone nom="modifier" />
+            Modifier l'enregistrement
+          </button>
+        )}
+        <button type="button" className="zephal-btn" data-testid={`action-pdf-ligne-${module.id}`} disabled title={INFOBULLE_A_VENIR}>
+          <Icone nom="pdf" />
+          Consulter / PDF A4 interne
+        </button>
+        <button type="button" className="zephal-btn" disabled title={INFOBULLE_A_VENIR}>
+          <Icone nom="imprimer" />
+          Imprimer A4
+        </button>
+        {p.peutSupprimer && (
+          <button type="button" className="zephal-btn destructif" onClick={() => p.supprimer(libelle)}>
+            <Icone nom="corbeille" />
+            Supprimer
+          </button>
+        )}
+      </div>
+    </Modale>
+  );
+}

@@ -1,0 +1,119 @@
+// The phone list: three compact columns, a row action button and the totals row.
+import { useMemo, useState } from 'react';
+import type { Fiche } from '../../core/db';
+import { formaterMontant } from '../../core/montants';
+import { colonnesCompactes, totauxCompacts } from '../disposition';
+import type { DefinitionModule, SensTri } from '../types';
+import { classeBadgeStatut, libelleFiche } from '../liste';
+import { texteBrut } from './Cellule';
+import { LIGNES_PAR_PAGE } from './TableauFiches';
+
+interface ProprietesListeCompacte {
+  module: DefinitionModule;
+  fiches: readonly Fiche[];
+  devise: string;
+  selection: readonly string[];
+  toutSelectionne: boolean;
+  tri: { colonne: string | null; sens: SensTri };
+  trierPar(cle: string): void;
+  basculerSelection(id: string): void;
+  basculerToutSelectionner(): void;
+  ouvrir(fiche: Fiche): void;
+  actionsOuvertes: string | null;
+  basculerActions(id: string): void;
+}
+
+const CLASSE_ALIGNEMENT = { left: 'gauche', center: 'centre', right: 'droite' } as const;
+
+export function ListeCompacte(p: ProprietesListeCompacte) {
+  const { module, fiches, devise } = p;
+  const [limite, setLimite] = useState(LIGNES_PAR_PAGE);
+  const colonnes = useMemo(() => colonnesCompactes(module), [module]);
+  const totaux = useMemo(() => totauxCompacts(fiches, colonnes), [fiches, colonnes]);
+  const selection = useMemo(() => new Set(p.selection), [p.selection]);
+  const affichees = fiches.slice(0, limite);
+  const restantes = fiches.length - affichees.length;
+
+  return (
+    <div className="zephal-card zephal-liste-compacte">
+      <table className="zephal-table" data-testid={`liste-${module.id}`} data-mobile-table="1">
+        <thead>
+          <tr>
+            <th className="zephal-col-selection">
+              <input type="checkbox" aria-label="Tout sélectionner" checked={p.toutSelectionne} onChange={p.basculerToutSelectionner} />
+            </th>
+            {colonnes.map((c) => (
+              <th key={c.cle} className={CLASSE_ALIGNEMENT[c.align]}>
+                <button type="button" className="zephal-entete-tri" data-testid={`trier-${c.cle}`} onClick={() => p.trierPar(c.cle)}>
+                  {c.libelleCourt + (p.tri.colonne === c.cle ? (p.tri.sens === 'asc' ? ' ▲' : ' ▼') : '')}
+                </button>
+              </th>
+            ))}
+            <th className="zephal-col-menu" aria-label="Actions">
+              ⋮
+            </th>
+          </tr>
+        </thead>
+        <tbody>
+          {affichees.map((fiche) => {
+            const libelle = libelleFiche(module, fiche);
+            return (
+              <tr key={fiche.id} data-fiche-id={fiche.id}>
+                <td className="zephal-col-selection">
+                  <input
+                    type="checkbox"
+                    aria-label={`Sélectionner ${texteBrut(fiche[colonnes[0]?.cle]) || fiche.id}`}
+                    checked={selection.has(fiche.id)}
+                    onChange={() => p.basculerSelection(fiche.id)}
+                  />
+                </td>
+                {colonnes.map((c, rang) => {
+                  const valeur = fiche[c.cle];
+                  const texte = c.estMontant ? formaterMontant(valeur, devise) : texteBrut(valeur);
+                  return (
+                    <td key={c.cle} className={`${CLASSE_ALIGNEMENT[c.align]}${c.estMontant ? ' montant' : ''}`} title={texte} onClick={() => p.ouvrir(fiche)}>
+                      {rang === 0 && fiche.est_exemple === true && <span className="zephal-badge gris zephal-badge-exemple">EX</span>}
+                      {c.type === 'statut' && texte !== '' ? <span className={classeBadgeStatut(valeur)}>{texte}</span> : texte}
+                    </td>
+                  );
+                })}
+                <td className="zephal-col-menu">
+                  <button
+                    type="button"
+                    className="zephal-btn discret icone-seule"
+                    data-testid={`btn-actions-ligne-${module.id}`}
+                    aria-label={`Actions pour ${libelle}`}
+                    aria-expanded={p.actionsOuvertes === fiche.id}
+                    onClick={() => p.basculerActions(fiche.id)}
+                  >
+                    ⋮
+                  </button>
+                </td>
+              </tr>
+            );
+          })}
+        </tbody>
+        {totaux && (
+          <tfoot>
+            <tr data-testid={`ligne-totaux-${module.id}`}>
+              <td />
+              {colonnes.map((c, rang) => (
+                <td key={c.cle} className={c.estMontant ? 'droite montant' : undefined}>
+                  {rang === 0 ? `Total (${fiches.length})` : c.estMontant ? formaterMontant(totaux[c.cle], devise) : ''}
+                </td>
+              ))}
+              <td />
+            </tr>
+          </tfoot>
+        )}
+      </table>
+      {restantes > 0 && (
+        <div className="zephal-afficher-plus">
+          <button type="button" className="zephal-btn" data-testid={`afficher-plus-${module.id}`} onClick={() => setLimite((l) => l + LIGNES_PAR_PAGE)}>
+            Afficher {Math.min(LIGNES_PAR_PAGE, restantes)} de plus ({restantes} restantes)
+          </button>
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,149 @@
+// The full record table: selection, the first six list columns and the row
+// actions, shown a page at a time so that large lists stay responsive.
+import { useMemo, useState, type CSSProperties } from 'react';
+import type { Fiche } from '../../core/db';
+import { Icone } from '../../core/Icone';
+import {
+  chargerDisposition,
+  LIGNE_ENTETE,
+  PADDING_CSS,
+  resoudreStyle,
+  type DispositionTableau,
+} from '../../documents/disposition-tableau';
+import { champParCle } from '../catalogue';
+import type { DefinitionModule, SensTri } from '../types';
+import { texteBrut, ValeurCellule } from './Cellule';
+
+/** Rows drawn at first and added by each "Afficher plus". */
+export const LIGNES_PAR_PAGE = 100;
+export const COLONNES_TABLEAU = 6;
+/** Short values that read badly when wrapped; other texts wrap so that the columns fit. */
+const TYPES_SUR_UNE_LIGNE = new Set(['date', 'montant', 'calcule', 'entier', 'statut']);
+
+export function stylePour(disposition: DispositionTableau, idFiche: string, cle: string, type: string): CSSProperties {
+  const style = resoudreStyle(disposition, idFiche, cle, type);
+  return { textAlign: style.h, verticalAlign: style.v, padding: PADDING_CSS[style.pad] };
+}
+
+interface ProprietesTableau {
+  module: DefinitionModule;
+  fiches: readonly Fiche[];
+  devise: string;
+  selection: readonly string[];
+  toutSelectionne: boolean;
+  tri: { colonne: string | null; sens: SensTri };
+  peutEcrire: boolean;
+  trierPar(cle: string): void;
+  basculerSelection(id: string): void;
+  basculerToutSelectionner(): void;
+  ouvrir(fiche: Fiche): void;
+  modifier(fiche: Fiche): void;
+}
+
+export function TableauFiches(p: ProprietesTableau) {
+  const { module, fiches, devise } = p;
+  const [limite, setLimite] = useState(LIGNES_PAR_PAGE);
+  const [disposition] = useState(() => chargerDisposition(module.id));
+  const colonnes = useMemo(() => module.colonnes.slice(0, COLONNES_TABLEAU), [module]);
+  const premiere = colonnes[0];
+  const affichees = fiches.slice(0, limite);
+  const restantes = fiches.length - affichees.length;
+  const selection = useMemo(() => new Set(p.selection), [p.selection]);
+
+  return (
+    <div className="zephal-card zephal-table-defilante zephal-tableau-fiches">
+      <table className="zephal-table" data-testid={`liste-${module.id}`}>
+        <thead>
+          <tr>
+            <th className="zephal-col-selection">
+              <input
+                type="checkbox"
+                aria-label="Tout sélectionner"
+                checked={p.toutSelectionne}
+                onChange={p.basculerToutSelectionner}
+              />
+            </th>
+            {colonnes.map((cle) => {
+              const champ = champParCle(module, cle);
+              const sens = p.tri.colonne === cle ? (p.tri.sens === 'asc' ? ' [A-Z]' : ' [Z-A]') : '';
+              return (
+                <th
+                  key={cle}
+                  style={stylePour(disposition, LIGNE_ENTETE, cle, champ?.type ?? 'texte')}
+                  aria-sort={p.tri.colonne === cle ? (p.tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}
+                >
+                  <button
+                    type="button"
+                    className="zephal-entete-tri"
+                    data-testid={`trier-${cle}`}
+                    title="Cliquer pour trier (double-clic pour aligner)"
+                    onClick={() => p.trierPar(cle)}
+                  >
+                    {(champ?.libelle ?? cle) + sens}
+                  </button>
+                </th>
+              );
+            })}
+            <th className="zephal-col-actions">Actions</th>
+          </tr>
+        </thead>
+        <tbody>
+          {affichees.map((fiche) => {
+            const nomLigne = texteBrut(fiche[premiere]) || fiche.id;
+            return (
+              <tr key={fiche.id} data-fiche-id={fiche.id} className={selection.has(fiche.id) ? 'selectionnee' : undefined}>
+                <td className="zephal-col-selection">
+                  <input
+                    type="checkbox"
+                    aria-label={`Sélectionner ${nomLigne}`}
+                    checked={selection.has(fiche.id)}
+                    onChange={() => p.basculerSelection(fiche.id)}
+                  />
+                </td>
+                {colonnes.map((cle, rang) => {
+                  const champ = champParCle(module, cle);
+                  return (
+                    <td
+                      key={cle}
+                      className={champ && TYPES_SUR_UNE_LIGNE.has(champ.type) ? 'zephal-une-ligne' : undefined}
+                      style={stylePour(disposition, fiche.id, cle, champ?.type ?? 'texte')}
+                    >
+                      {rang === 0 && fiche.est_exemple === true && <span className="zephal-badge gris zephal-badge-exemple">EXEMPLE</span>}
+                      <ValeurCellule champ={champ} valeur={fiche[cle]} devise={devise} />
+                    </td>
+                  );
+                })}
+                <td className="zephal-col-actions">
+                  <div className="zephal-actions-ligne">
+                    <button type="button" className="zephal-btn discret" data-testid={`ouvrir-ligne-${module.id}`} onClick={() => p.ouvrir(fiche)}>
+                      Ouvrir
+                    </button>
+                    {p.peutEcrire && (
+                      <button
+                        type="button"
+                        className="zephal-btn discret icone-seule"
+                        aria-label="Modifier"
+                        title="Modifier"
+                        data-testid={`modifier-ligne-${module.id}`}
+                        onClick={() => p.modifier(fiche)}
+                      >
+                        <Icone nom="modifier" />
+                      </button>
+                    )}
+                  </div>
+                </td>
+              </tr>
+            );
+          })}
+        </tbody>
+      </table>
+      {restantes > 0 && (
+        <div className="zephal-afficher-plus">
+          <button type="button" className="zephal-btn" data-testid={`afficher-plus-${module.id}`} onClick={() => setLimite((l) => l + LIGNES_PAR_PAGE)}>
+            Afficher {Math.min(LIGNES_PAR_PAGE, restantes)} de plus ({restantes} restantes)
+          </button>
+        </div>
+      )}
+    </div>
+  );
+}

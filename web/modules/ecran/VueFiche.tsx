@@ -1,0 +1,99 @@
+// The read-only record view.
+import type { Fiche } from '../../core/db';
+import { Icone } from '../../core/Icone';
+import { formaterMontant } from '../../core/montants';
+import { estChampMontant } from '../../documents/valeurs-document';
+import { presentationChamp } from '../formulaire';
+import type { DefinitionChamp, DefinitionModule } from '../types';
+import { champStatut, classeBadgeStatut } from '../liste';
+import { INFOBULLE_A_VENIR, texteBrut } from './Cellule';
+
+/** Shown values longer than this take the full width on phones. */
+const LONGUEUR_MAX_DEMI = 26;
+
+function texteAffiche(champ: DefinitionChamp, valeur: unknown, devise: string): string {
+  if (estChampMontant(champ)) return formaterMontant(valeur ?? 0, devise);
+  return valeur === undefined || valeur === null ? '—' : String(valeur);
+}
+
+interface ProprietesVueFiche {
+  module: DefinitionModule;
+  fiche: Fiche;
+  devise: string;
+  modeTelephone: boolean;
+  peutEcrire: boolean;
+  peutSupprimer: boolean;
+  modifier(): void;
+  supprimer(): void;
+}
+
+export function VueFiche({ module, fiche, devise, modeTelephone, ...p }: ProprietesVueFiche) {
+  const reference = texteBrut(fiche[module.colonnes[0]]) || fiche.id.slice(0, 8);
+  const statut = champStatut(module);
+  const valeurStatut = statut ? texteBrut(fiche[statut.cle]) : '';
+  return (
+    <article className="zephal-card zephal-vue-fiche" data-testid={`fiche-${module.id}`}>
+      <header className="zephal-vue-fiche-entete">
+        <div>
+          <h3 className="zephal-vue-fiche-titre">
+            Fiche {module.objetCentral} — {reference}
+          </h3>
+          <p className="zephal-muted zephal-sous-titre">Version {texteBrut(fiche.version_enregistrement)}</p>
+        </div>
+        {valeurStatut !== '' && <span className={classeBadgeStatut(valeurStatut)}>{valeurStatut}</span>}
+      </header>
+      <dl className="zephal-vue-fiche-grille">
+        {module.champs.map((champ) => {
+          const valeur = fiche[champ.cle];
+          const texte = texteAffiche(champ, valeur, devise);
+          const large = champ.type === 'textarea' || texte.length > LONGUEUR_MAX_DEMI;
+          return (
+            <div key={champ.cle} className={`zephal-vue-fiche-item${large ? ' large' : ''}`} data-cle={champ.cle}>
+              <dt>{presentationChamp(champ, devise).label}</dt>
+              <dd>
+                {champ.type === 'statut' && texteBrut(valeur) !== '' ? (
+                  <span className={classeBadgeStatut(valeur)}>{texte}</span>
+                ) : (
+                  texte
+                )}
+              </dd>
+            </div>
+          );
+        })}
+      </dl>
+      <div className="zephal-actions zephal-non-imprimable">
+        {p.peutSupprimer && (
+          <button type="button" className="zephal-btn destructif" data-testid={`supprimer-fiche-${module.id}`} onClick={p.supprimer}>
+            <Icone nom="corbeille" />
+            Supprimer
+          </button>
+        )}
+        {p.peutEcrire && (
+          <button type="button" className="zephal-btn" data-testid={`modifier-fiche-${module.id}`} onClick={p.modifier}>
+            <Icone nom="modifier" />
+            Modifier
+          </button>
+        )}
+        <button type="button" className="zephal-btn" disabled title={INFOBULLE_A_VENIR}>
+          <Icone nom="whatsapp" />
+          WhatsApp
+        </button>
+        <select className="zephal-select zephal-select-orientation" aria-label="Orientation de la fiche" disabled title={INFOBULLE_A_VENIR}>
+          <option>Portrait</option>
+        </select>
+        <button type="button" className="zephal-btn" disabled title={INFOBULLE_A_VENIR}>
+          <Icone nom="oeil" />
+          Aperçu
+        </button>
+        <button type="button" className="zephal-btn" data-testid={`imprimer-${module.id}`} disabled title={INFOBULLE_A_VENIR}>
+          <Icone nom="imprimer" />
+          Imprimer
+        </button>
+        <button type="button" className="zephal-btn primaire" data-testid={`pdf-${module.id}`} disabled title={INFOBULLE_A_VENIR}>
+          <Icone nom="pdf" />
+          {modeTelephone ? 'PDF interne' : 'Exporter PDF'}
+        </button>
+      </div>
+    </article>
+  );
+}

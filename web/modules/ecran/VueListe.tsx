@@ -1,0 +1,147 @@
+// The list view: indicator cards, search and filter bar, selection actions and
+// the records (full table, or the compact list on phones).
+import { useMemo } from 'react';
+import { Icone } from '../../core/Icone';
+import { evaluerIndicateurs, texteIndicateur } from '../indicateurs';
+import { baseIndicateurs, champStatut, FILTRE_TOUS } from '../liste';
+import { INFOBULLE_A_VENIR } from './Cellule';
+import { ListeCompacte } from './ListeCompacte';
+import { TableauFiches } from './TableauFiches';
+import type { EtatEcranModule } from './useEcranModule';
+
+export function VueListe({ e, devise, modeTelephone }: { e: EtatEcranModule; devise: string; modeTelephone: boolean }) {
+  const { module, droits, visibles } = e;
+  const statut = champStatut(module);
+  const indicateurs = useMemo(() => evaluerIndicateurs(module, baseIndicateurs(visibles)), [module, visibles]);
+  const selectionnees = e.selection.length;
+
+  return (
+    <>
+      <div className="zephal-kpis zephal-kpis-module">
+        {indicateurs.map((indicateur, rang) => (
+          <div key={indicateur.libelle} className="zephal-kpi zephal-card" data-testid={`kpi-${module.id}-${rang}`}>
+            <span className="zephal-kpi-libelle">{indicateur.libelle}</span>
+            <span className="zephal-kpi-valeur">{texteIndicateur(indicateur, devise)}</span>
+          </div>
+        ))}
+      </div>
+
+      <div className="zephal-barre-liste">
+        <label className="zephal-recherche">
+          <Icone nom="recherche" />
+          <input
+            type="search"
+            className="zephal-input"
+            data-testid={`recherche-${module.id}`}
+            placeholder="Rechercher…"
+            aria-label={`Rechercher dans ${module.nom}`}
+            value={e.recherche}
+            onChange={(ev) => e.setRecherche(ev.target.value)}
+          />
+        </label>
+        {statut && (
+          <select
+            className="zephal-select zephal-filtre-statut"
+            data-testid={`filtre-${module.id}`}
+            aria-label="Filtrer par statut"
+            value={e.filtreStatut}
+            onChange={(ev) => e.setFiltreStatut(ev.target.value)}
+          >
+            <option value={FILTRE_TOUS}>Tous</option>
+            {(statut.options ?? []).map((option) => (
+              <option key={option} value={option}>
+                {option}
+              </option>
+            ))}
+          </select>
+        )}
+        {droits.peutEcrire && (
+          <button
+            type="button"
+            className="zephal-btn primaire icone-seule zephal-bouton-ajouter"
+            data-testid={`ajouter-${module.id}`}
+            aria-label={`Ajouter ${module.objetCentral}`}
+            title={`Ajouter ${module.objetCentral}`}
+            onClick={e.ouvrirNouveau}
+          >
+            +
+          </button>
+        )}
+      </div>
+
+      {selectionnees > 0 && (
+        <div className="zephal-actions zephal-actions-selection">
+          {droits.peutSupprimer && (
+            <button
+              type="button"
+              className="zephal-btn destructif"
+              data-testid={`supprimer-selection-${module.id}`}
+              onClick={() => e.demanderSuppression([...e.selection], `${selectionnees} élément(s) sélectionné(s)`)}
+            >
+              <Icone nom="corbeille" />
+              Supprimer ({selectionnees})
+            </button>
+          )}
+          <button type="button" className="zephal-btn" disabled title={INFOBULLE_A_VENIR}>
+            <Icone nom="pdf" />
+            Exporter PDF sélection
+          </button>
+        </div>
+      )}
+
+      {e.chargement && e.fiches.length === 0 ? (
+        <p className="zephal-muted">Chargement des données locales...</p>
+      ) : visibles.length === 0 ? (
+        <div className="zephal-card zephal-vide">
+          {e.fiches.length === 0 ? (
+            <>
+              <p>Aucun élément enregistré dans {module.nom}.</p>
+              {droits.peutEcrire && (
+                <button type="button" className="zephal-btn primaire" data-testid={`creer-premier-${module.id}`} onClick={e.ouvrirNouveau}>
+                  Créer le premier élément
+                </button>
+              )}
+            </>
+          ) : (
+            <>
+              <p>Aucun résultat ne correspond à votre recherche ou à vos filtres.</p>
+              <button type="button" className="zephal-btn" data-testid={`effacer-filtres-${module.id}`} onClick={e.effacerFiltres}>
+                Effacer les filtres
+              </button>
+            </>
+          )}
+        </div>
+      ) : modeTelephone ? (
+        <ListeCompacte
+          module={module}
+          fiches={visibles}
+          devise={devise}
+          selection={e.selection}
+          toutSelectionne={e.toutSelectionne}
+          tri={e.tri}
+          trierPar={e.trierPar}
+          basculerSelection={e.basculerSelection}
+          basculerToutSelectionner={e.basculerToutSelectionner}
+          ouvrir={e.ouvrirFiche}
+          actionsOuvertes={e.actionsLigne}
+          basculerActions={(id) => e.setActionsLigne((actuel) => (actuel === id ? null : id))}
+        />
+      ) : (
+        <TableauFiches
+          module={module}
+          fiches={visibles}
+          devise={devise}
+          selection={e.selection}
+          toutSelectionne={e.toutSelectionne}
+          tri={e.tri}
+          peutEcrire={droits.peutEcrire}
+          trierPar={e.trierPar}
+          basculerSelection={e.basculerSelection}
+          basculerToutSelectionner={e.basculerToutSelectionner}
+          ouvrir={e.ouvrirFiche}
+          modifier={e.ouvrirEdition}
+        />
+      )}
+    </>
+  );
+}

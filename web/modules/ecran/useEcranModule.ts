@@ -1,0 +1,389 @@
+// State and operations of the module screen: records, list criteria, views,
+// the record form's state and the dialogs. Components render what this returns.
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { obtenirBaseLocale, type Fiche } from '../../core/db';
+import { stockageLocal } from '../../core/shell/theme';
+import { EVT_RETOUR_MODULE } from '../../core/shell/evenements';
+import type { VueModule } from '../../core/shell/navigation';
+import { droitsRole } from '../../security/roles';
+import { calculerChamps } from '../champs';
+import type { DefinitionModule, ValeursFiche } from '../types';
+import { basculerTri, FILTRE_TOUS, listeVisible, MEMOIRE_VUES_PAGE, vueInitiale, type MemoireVues } from '../liste';
+import {
+  ecrireBrouillon,
+  ficheAEnregistrer,
+  lireBrouillon,
+  supprimerBrouillon,
+  validerFormulaire,
+  valeursFicheExistante,
+  valeursNouvelleFiche,
+  versionDeBase,
+} from '../formulaire';
+import { chargerFiches, type TablesLan } from './chargement';
+import {
+  enregistrerDansModule,
+  supprimerDansModule,
+  type ContexteEnregistrement,
+  type EnvoyeurChangementLan,
+  type ResultatEnregistrement,
+} from './enregistrement';
+
+export const MESSAGES_ROLE = {
+  creation: "Rôle Lecteur : la création d'enregistrements n'est pas autorisée.",
+  modification: "Rôle Lecteur : la modification n'est pas autorisée.",
+  enregistrement: 'Rôle Lecteur : enregistrement refusé (lecture seule).',
+  suppression: "Votre rôle ne permet pas la suppression d'enregistrements.",
+} as const;
+
+export interface EtatFormulaire {
+  /** None for a new record. */
+  idEdite?: string;
+  versionBase?: number;
+  valeurs: ValeursFiche;
+  erreurs: Record<string, string>;
+  nonEnregistre: boolean;
+}
+
+export interface DemandeSuppression {
+  ids: string[];
+  libelle: string;
+}
+
+export interface ParametresEcran {
+  module: DefinitionModule;
+  utilisateur: string;
+  role: string;
+  modeFormation: boolean;
+  clientLan: boolean;
+  tablesLan?: TablesLan;
+  envoyerChangementLan?: EnvoyeurChangementLan;
+  memoireVues?: MemoireVues;
+  surVueChangee(vue: VueModule): void;
+  surSaisieChangee(nonEnregistree: boolean): void;
+  surDonneesChangees(): void;
+}
+
+export function useEcranModule(p: ParametresEcran) {
+  const { module } = p;
+  const droits = useMemo(() => droitsRole(p.role), [p.role]);
+  const memoire = p.memoireVues ?? MEMOIRE_VUES_PAGE;
+  const [initiale] = useState(() => vueInitiale(module, memoire.lire(module.id)));
+
+  const [fiches, setFiches] = useState<Fiche[]>([]);
+  const [references, setReferences] = useState<Record<string, Fiche[]>>({});
+  const [chargement, setChargement] = useState(true);
+  const [recherche, setRecherche] = useState(initiale.recherche);
+  const [filtreStatut, setFiltreStatut] = useState(initiale.filtreStatut);
+  const [tri, setTri] = useState({ colonne: initiale.triColonne, sens: initiale.triSens });
+  const [selection, setSelection] = useState<string[]>([]);
+  const [vue, setVue] = useState<VueModule>('liste');
+  const [idFicheAffichee, setIdFicheAffichee] = useState<string | null>(null);
+  const [formulaire, setFormulaire] = useState<EtatFormulaire | null>(null);
+  const [message, setMessage] = useState('');
+  const [outilsOuverts, setOutilsOuverts] = useState(false);
+  const [actionsLigne, setActionsLigne] = useState<string | null>(null);
+  const [confirmation, setConfirmation] = useState<DemandeSuppression | null>(null);
+  const [creationRapide, setCreationRapide] = useState<string | null>(null);
+  const [modaleSaisie, setModaleSaisie] = useState(false);
+  const scrollRetour = useRef(initiale.scrollY);
+  const [defilementDemande, setDefilementDemande] = useState(0);
+
+  // The latest props and state, for handlers that outlive a render (window events, async saves).
+  const proprietes = useRef(p);
+  proprietes.current = p;
+  const formulaireCourant = useRef(formulaire);
+  formulaireCourant.current = formulaire;
+
+  const contexte = useCallback(
+    (): ContexteEnregistrement => ({
+      base: obtenirBaseLocale(),
+      utilisateur: proprietes.current.utilisateur,
+      formation: proprietes.current.modeFormation,
+      clientLan: proprietes.current.clientLan,
+      envoyerChangementLan: proprietes.current.envoyerChangementLan,
+    }),
+    [],
+  );
+
+  // Loads are numbered so that a slow one never overwrites a newer one.
+  const numeroChargement = useRef(0);
+  const recharger = useCallback(async () => {
+    const numero = ++numeroChargement.current;
+    setChargement(true);
+    try {
+      const { base, formation, clientLan } = contexte();
+      const resultat = await chargerFiches({ base, formation, clientLan, tablesLan: proprietes.current.tablesLan }, module);
+      if (numero !== numeroChargement.current) return;
+      setFiches(resultat.fiches);
+      setReferences(resultat.references);
+    } catch {
+      // An unreadable database leaves the list as it was.
+    } finally {
+      if (numero === numeroChargement.current) setChargement(false);
+    }
+  }, [contexte, module]);
+
+  useEffect(() => {
+    void recharger();
+  }, [recharger, p.tablesLan]);
+
+  // The shell learns the view and whether the form holds unsaved input.
+  useEffect(() => {
+    proprietes.current.surVueChangee(vue);
+  }, [vue]);
+  const nonEnregistre = vue === 'formulaire' && formulaire?.nonEnregistre === true;
+  useEffect(() => {
+    proprietes.current.surSaisieChangee(nonEnregistre);
+  }, [nonEnregistre]);
+
+  const ecrireMemoire = useCallback(
+    (scrollY: number) =>
+      memoire.ecrire(module.id, { recherche, filtreStatut, triColonne: tri.colonne, triSens: tri.sens, scrollY }),
+    [memoire, module.id, recherche, filtreStatut, tri],
+  );
+  useEffect(() => {
+    ecrireMemoire(scrollRetour.current);
+  }, [ecrireMemoire]);
+
+  const visibles = useMemo(
+    () => listeVisible(module, fiches, { recherche, filtreStatut, triColonne: tri.colonne, triSens: tri.sens }),
+    [module, fiches, recherche, filtreStatut, tri],
+  );
+
+  // A return to the list scrolls back to where the list was left, once it is drawn.
+  useLayoutEffect(() => {
+    if (defilementDemande > 0) window.scrollTo(0, scrollRetour.current);
+  }, [defilementDemande]);
+
+  const memoriserDefilement = () => {
+    scrollRetour.current = window.scrollY;
+    ecrireMemoire(window.scrollY);
+  };
+
+  const retourListe = useCallback(() => {
+    setModaleSaisie(false);
+    setFormulaire(null);
+    setIdFicheAffichee(null);
+    setVue('liste');
+    setDefilementDemande((n) => n + 1);
+  }, []);
+
+  const vueCourante = useRef(vue);
+  vueCourante.current = vue;
+  const demanderRetourListe = useCallback(() => {
+    if (vueCourante.current === 'formulaire' && formulaireCourant.current?.nonEnregistre) setModaleSaisie(true);
+    else retourListe();
+  }, [retourListe]);
+
+  const ouvrirNouveau = () => {
+    if (!droits.peutEcrire) {
+      setMessage(MESSAGES_ROLE.creation);
+      return;
+    }
+    memoriserDefilement();
+    const brouillon = lireBrouillon(stockageLocal(), module.id, p.modeFormation);
+    setFormulaire({ valeurs: valeursNouvelleFiche(module, brouillon), erreurs: {}, nonEnregistre: false });
+    setActionsLigne(null);
+    setVue('formulaire');
+    window.scrollTo(0, 0);
+  };
+
+  const ouvrirEdition = (fiche: Fiche) => {
+    setActionsLigne(null);
+    if (!droits.peutEcrire) {
+      setMessage(MESSAGES_ROLE.modification);
+      return;
+    }
+    if (vue === 'liste') memoriserDefilement();
+    setFormulaire({
+      idEdite: fiche.id,
+      versionBase: versionDeBase(fiche),
+      valeurs: valeursFicheExistante(module, fiche),
+      erreurs: {},
+      nonEnregistre: false,
+    });
+    setVue('formulaire');
+    window.scrollTo(0, 0);
+  };
+
+  const ouvrirFiche = (fiche: Fiche) => {
+    memoriserDefilement();
+    setActionsLigne(null);
+    setIdFicheAffichee(fiche.id);
+    setVue('fiche');
+    window.scrollTo(0, 0);
+  };
+
+  const changerChamp = useCallback(
+    (cle: string, valeur: unknown) => {
+      setFormulaire((f) => (f ? { ...f, valeurs: calculerChamps(module, { ...f.valeurs, [cle]: valeur }), nonEnregistre: true } : f));
+    },
+    [module],
+  );
+
+  // A new record's draft follows every change of its form.
+  useEffect(() => {
+    if (formulaire && formulaire.idEdite === undefined && formulaire.nonEnregistre) {
+      ecrireBrouillon(stockageLocal(), module.id, proprietes.current.modeFormation, formulaire.valeurs);
+    }
+  }, [formulaire, module.id]);
+
+  const enregistrer = useCallback(async (): Promise<boolean> => {
+    const f = formulaireCourant.current;
+    if (!f) return false;
+    if (!droitsRole(proprietes.current.role).peutEcrire) {
+      setMessage(MESSAGES_ROLE.enregistrement);
+      return false;
+    }
+    const valeurs = calculerChamps(module, f.valeurs);
+    const erreurs = validerFormulaire(module, valeurs);
+    if (Object.keys(erreurs).length > 0) {
+      setFormulaire((courant) => (courant ? { ...courant, erreurs } : courant));
+      setModaleSaisie(false);
+      return false;
+    }
+    setFormulaire((courant) => (courant ? { ...courant, erreurs: {} } : courant));
+    const nouvelle = f.idEdite === undefined;
+    const resultat: ResultatEnregistrement = await enregistrerDansModule(
+      contexte(),
+      module.table,
+      ficheAEnregistrer(module, valeurs, f.idEdite),
+      f.versionBase,
+    );
+    setModaleSaisie(false);
+    if (!resultat.ok) {
+      setMessage(resultat.message || 'Enregistrement non appliqué.');
+      if (resultat.conflit) retourListe();
+      return false;
+    }
+    if (nouvelle) supprimerBrouillon(stockageLocal(), module.id, proprietes.current.modeFormation);
+    setMessage(resultat.message || (nouvelle ? 'Enregistrement créé avec succès.' : 'Modifications enregistrées.'));
+    retourListe();
+    await recharger();
+    proprietes.current.surDonneesChangees();
+    return true;
+  }, [module, contexte, recharger, retourListe]);
+
+  const abandonner = useCallback(() => {
+    setModaleSaisie(false);
+    retourListe();
+  }, [retourListe]);
+
+  const demanderSuppression = (ids: string[], libelle: string) => {
+    setActionsLigne(null);
+    if (!droits.peutSupprimer) {
+      setMessage(MESSAGES_ROLE.suppression);
+      return;
+    }
+    setConfirmation({ ids, libelle });
+  };
+
+  const confirmerSuppression = async () => {
+    const demande = confirmation;
+    if (!demande || !droitsRole(proprietes.current.role).peutSupprimer) return;
+    const resultat = await supprimerDansModule(contexte(), module.table, demande.ids);
+    setConfirmation(null);
+    setMessage(resultat.message);
+    if (resultat.ok) {
+      setSelection((s) => s.filter((id) => !demande.ids.includes(id)));
+      if (idFicheAffichee !== null && demande.ids.includes(idFicheAffichee)) retourListe();
+    }
+    await recharger();
+    if (resultat.ok) proprietes.current.surDonneesChangees();
+  };
+
+  const basculerSelection = (id: string) =>
+    setSelection((s) => (s.includes(id) ? s.filter((x) => x !== id) : [...s, id]));
+  const toutSelectionne = visibles.length > 0 && visibles.every((f) => selection.includes(f.id));
+  const basculerToutSelectionner = () => setSelection(toutSelectionne ? [] : visibles.map((f) => f.id));
+
+  const trierPar = (cle: string) => setTri((t) => basculerTri(t, cle));
+  const effacerFiltres = () => {
+    setRecherche('');
+    setFiltreStatut(FILTRE_TOUS);
+  };
+
+  const ouvrirCreationRapide = (cleChamp: string) => {
+    if (!droits.peutEcrire) return;
+    setCreationRapide(cleChamp);
+  };
+
+  /** After a quick creation: lists reloaded, the new label put in the reference field. */
+  const apresCreationRapide = async (cleChamp: string, libelle: string, texteMessage: string) => {
+    await recharger();
+    changerChamp(cleChamp, libelle);
+    setCreationRapide(null);
+    proprietes.current.surDonneesChangees();
+    setMessage(texteMessage);
+  };
+
+  // Back requests: the innermost open layer closes; in the bare list the shell goes back.
+  const etatRetour = useRef({ modaleSaisie, outilsOuverts, confirmation, creationRapide, actionsLigne, vue });
+  etatRetour.current = { modaleSaisie, outilsOuverts, confirmation, creationRapide, actionsLigne, vue };
+  useEffect(() => {
+    const surRetour = (evenement: Event) => {
+      const e = etatRetour.current;
+      if (e.modaleSaisie) setModaleSaisie(false);
+      else if (e.outilsOuverts) setOutilsOuverts(false);
+      else if (e.confirmation) setConfirmation(null);
+      else if (e.creationRapide) setCreationRapide(null);
+      else if (e.actionsLigne) setActionsLigne(null);
+      else if (e.vue !== 'liste') demanderRetourListe();
+      else return;
+      evenement.preventDefault();
+    };
+    window.addEventListener(EVT_RETOUR_MODULE, surRetour);
+    return () => window.removeEventListener(EVT_RETOUR_MODULE, surRetour);
+  }, [demanderRetourListe]);
+
+  const ficheAffichee = idFicheAffichee === null ? undefined : fiches.find((f) => f.id === idFicheAffichee);
+
+  return {
+    module,
+    droits,
+    fiches,
+    references,
+    chargement,
+    visibles,
+    recherche,
+    setRecherche,
+    filtreStatut,
+    setFiltreStatut,
+    tri,
+    trierPar,
+    effacerFiltres,
+    selection,
+    basculerSelection,
+    toutSelectionne,
+    basculerToutSelectionner,
+    vue,
+    ficheAffichee,
+    formulaire,
+    message,
+    setMessage,
+    outilsOuverts,
+    setOutilsOuverts,
+    actionsLigne,
+    setActionsLigne,
+    confirmation,
+    setConfirmation,
+    creationRapide,
+    setCreationRapide,
+    modaleSaisie,
+    setModaleSaisie,
+    ouvrirNouveau,
+    ouvrirEdition,
+    ouvrirFiche,
+    changerChamp,
+    enregistrer,
+    abandonner,
+    demanderRetourListe,
+    demanderSuppression,
+    confirmerSuppression,
+    ouvrirCreationRapide,
+    apresCreationRapide,
+    contexte,
+  };
+}
+
+export type EtatEcranModule = ReturnType<typeof useEcranModule>;

@@ -1,0 +1,170 @@
+// One field of the record form, rendered by its type, with its label, help dot,
+// hint line and save error.
+import type { CSSProperties } from 'react';
+import { ChampDate } from '../../core/dates/ChampDate';
+import { formaterMontant } from '../../core/montants';
+import type { DefinitionChamp } from '../types';
+import { ChampNombre } from './ChampNombre';
+import type { PlaceChamp } from './grille';
+import { presentationChamp } from './presentation';
+
+interface ProprietesChamp {
+  champ: DefinitionChamp;
+  valeur: unknown;
+  erreur?: string;
+  devise: string;
+  place: PlaceChamp;
+  /** Id of the current module, for the suggestion list's id. */
+  moduleId: string;
+  /** Labels of the referenced module's records (reference fields). */
+  suggestions?: readonly string[];
+  /** "Créer rapidement : …" tooltip when quick creation is offered. */
+  creationRapide?: string;
+  surChangement(cle: string, valeur: unknown): void;
+  ouvrirCreationRapide?(cle: string): void;
+}
+
+const texte = (valeur: unknown) => (valeur === undefined || valeur === null ? '' : String(valeur));
+
+export function ChampFormulaire(p: ProprietesChamp) {
+  const { champ, place, devise } = p;
+  const presentation = presentationChamp(champ, devise);
+  const { cle } = champ;
+  const changer = (valeur: unknown) => p.surChangement(cle, valeur);
+
+  if (champ.type === 'date') {
+    return (
+      <ChampDate
+        cle={cle}
+        libelle={presentation.label}
+        infobulle={presentation.tooltip}
+        valeur={texte(p.valeur)}
+        requis={champ.obligatoire === true}
+        erreurExterne={p.erreur}
+        pourcentage={place.pourcentage}
+        profilLargeur={place.profil}
+        ligne={place.ligne}
+        colonneTelephone={place.colonneTelephone}
+        onChange={changer}
+      />
+    );
+  }
+
+  const id = `f-${cle}`;
+  const idHint = `hint-${cle}`;
+  const commun = {
+    id,
+    name: cle,
+    'data-testid': `champ-${cle}`,
+    title: presentation.hint,
+    'aria-describedby': idHint,
+    'aria-invalid': p.erreur ? true : undefined,
+  };
+  const idSuggestions = `dl-${p.moduleId}-${cle}`;
+  const avecSuggestions = champ.type === 'reference' && (p.suggestions?.length ?? 0) > 0;
+
+  let controle;
+  switch (champ.type) {
+    case 'select':
+    case 'statut':
+      controle = (
+        <select {...commun} className="zephal-select" value={texte(p.valeur)} onChange={(e) => changer(e.target.value)}>
+          <option value="">Sélectionner...</option>
+          {(champ.options ?? []).map((option) => (
+            <option key={option} value={option}>
+              {option}
+            </option>
+          ))}
+        </select>
+      );
+      break;
+    case 'textarea':
+      controle = (
+        <textarea
+          {...commun}
+          className="zephal-input zephal-textarea"
+          placeholder={presentation.placeholder}
+          value={texte(p.valeur)}
+          onChange={(e) => changer(e.target.value)}
+        />
+      );
+      break;
+    case 'calcule':
+      controle = (
+        <input
+          {...commun}
+          className="zephal-input zephal-input-calcule"
+          readOnly
+          value={typeof p.valeur === 'number' ? formaterMontant(p.valeur, devise) : texte(p.valeur)}
+        />
+      );
+      break;
+    case 'entier':
+    case 'montant':
+      controle = <ChampNombre {...commun} type={champ.type} placeholder={presentation.placeholder} valeur={p.valeur} surChangement={changer} />;
+      break;
+    default:
+      controle = (
+        <input
+          {...commun}
+          type="text"
+          className="zephal-input"
+          placeholder={presentation.placeholder}
+          list={avecSuggestions ? idSuggestions : undefined}
+          autoComplete="off"
+          value={texte(p.valeur)}
+          onChange={(e) => changer(e.target.value)}
+        />
+      );
+  }
+
+  const style = { '--zephal-ratio': `${place.pourcentage}%` } as CSSProperties;
+  return (
+    <div
+      className={`zephal-field${champ.court ? ' court' : ''}`}
+      style={style}
+      data-ratio-pct={place.pourcentage}
+      data-profil-largeur={place.profil}
+      data-ligne-form={place.ligne}
+      data-mob-col={place.colonneTelephone}
+    >
+      <label className="zephal-label" htmlFor={id} title={presentation.tooltip}>
+        {presentation.label}
+        {champ.obligatoire ? ' *' : ''}
+        <span className="zephal-aide-point" title={presentation.hint} aria-hidden="true">
+          ?
+        </span>
+      </label>
+      {champ.type === 'reference' ? (
+        <div className="zephal-champ-reference">
+          {controle}
+          {p.creationRapide && (
+            <button
+              type="button"
+              className="zephal-btn icone-seule"
+              data-testid={`creation-rapide-${cle}`}
+              title={p.creationRapide}
+              aria-label={p.creationRapide}
+              onClick={() => p.ouvrirCreationRapide?.(cle)}
+            >
+              +
+            </button>
+          )}
+          {avecSuggestions && (
+            <datalist id={idSuggestions}>
+              {p.suggestions!.map((s) => (
+                <option key={s} value={s} />
+              ))}
+            </datalist>
+          )}
+        </div>
+      ) : (
+        controle
+      )}
+      <div className="zephal-hint" id={idHint}>
+        {presentation.hint}
+      </div>
+      {p.erreur && <div className="zephal-error">{p.erreur}</div>}
+    </div>
+  );
+}

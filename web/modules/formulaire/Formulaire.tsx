@@ -1,0 +1,88 @@
+// The record form: a card with the field grid and its actions.
+import { useMemo, type FormEvent } from 'react';
+import type { Fiche } from '../../core/db';
+import { Icone } from '../../core/Icone';
+import { moduleParTable } from '../catalogue';
+import type { DefinitionModule, ValeursFiche } from '../types';
+import { libelleFiche } from '../liste';
+import { ChampFormulaire } from './ChampFormulaire';
+import { grilleChamps } from './grille';
+
+interface ProprietesFormulaire {
+  module: DefinitionModule;
+  valeurs: ValeursFiche;
+  erreurs: Record<string, string>;
+  nouvelle: boolean;
+  devise: string;
+  modeFormation: boolean;
+  peutEcrire: boolean;
+  references: Record<string, Fiche[]>;
+  surChangement(cle: string, valeur: unknown): void;
+  enregistrer(): void;
+  annuler(): void;
+  entrainer(): void;
+  ouvrirCreationRapide(cle: string): void;
+}
+
+export function Formulaire(p: ProprietesFormulaire) {
+  const { module, devise } = p;
+  const grille = useMemo(() => grilleChamps(module.champs, devise), [module, devise]);
+  const suggestions = useMemo(() => {
+    const parTable: Record<string, string[]> = {};
+    for (const [table, fiches] of Object.entries(p.references)) {
+      const cible = moduleParTable(table);
+      if (cible) parTable[table] = [...new Set(fiches.map((f) => libelleFiche(cible, f)))];
+    }
+    return parTable;
+  }, [p.references]);
+
+  const soumettre = (e: FormEvent) => {
+    e.preventDefault();
+    p.enregistrer();
+  };
+
+  return (
+    <form className="zephal-card zephal-formulaire" noValidate onSubmit={soumettre} data-testid={`formulaire-${module.id}`}>
+      <div className="zephal-formulaire-entete">
+        <h3 className="zephal-formulaire-titre">
+          {p.nouvelle ? 'Enregistrer' : 'Modifier'} — {module.objetCentral}
+        </h3>
+        {p.nouvelle && !p.modeFormation && (
+          <button type="button" className="zephal-btn" data-testid="btn-entrainer-formulaire" onClick={p.entrainer}>
+            <Icone nom="formation" />
+            S'entraîner sur ce formulaire
+          </button>
+        )}
+      </div>
+      <div className="zephal-grille-form">
+        {module.champs.map((champ) => {
+          const cible = champ.type === 'reference' && champ.reference ? moduleParTable(champ.reference) : undefined;
+          return (
+            <ChampFormulaire
+              key={champ.cle}
+              champ={champ}
+              valeur={p.valeurs[champ.cle]}
+              erreur={p.erreurs[champ.cle]}
+              devise={devise}
+              place={grille[champ.cle]}
+              moduleId={module.id}
+              suggestions={champ.reference ? suggestions[champ.reference] : undefined}
+              creationRapide={cible && p.peutEcrire ? `Créer rapidement : ${cible.objetCentral}` : undefined}
+              surChangement={p.surChangement}
+              ouvrirCreationRapide={p.ouvrirCreationRapide}
+            />
+          );
+        })}
+      </div>
+      <div className="zephal-modale-actions zephal-formulaire-actions">
+        <button type="button" className="zephal-btn" data-testid="bouton-annuler-formulaire" onClick={p.annuler}>
+          Annuler
+        </button>
+        <button type="submit" className="zephal-btn primaire" data-testid="bouton-enregistrer">
+          <Icone nom="enregistrer" />
+          {p.nouvelle ? 'Enregistrer' : 'Mettre à jour'}
+        </button>
+      </div>
+    </form>
+  );
+}
