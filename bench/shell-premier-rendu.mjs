@@ -51,8 +51,14 @@ async function mesurer(page, attendu) {
   return page.evaluate(() => {
     const [base] = performance.getEntriesByName('zephal-base-ouverte');
     const [lues] = performance.getEntriesByName('zephal-donnees-lues');
+    const [monte] = performance.getEntriesByName('zephal-rendu-monte');
     const [rendu] = performance.getEntriesByName('zephal-premier-rendu');
-    return { rendu: rendu.startTime - base.startTime, lecture: lues.startTime - base.startTime, base: base.startTime };
+    return {
+      rendu: rendu.startTime - base.startTime,
+      lecture: lues.startTime - base.startTime,
+      react: monte.startTime - lues.startTime,
+      base: base.startTime,
+    };
   });
 }
 
@@ -66,8 +72,9 @@ function afficher(nom, mesures) {
   const r = stats(mesures.map((m) => m.rendu));
   const b = stats(mesures.map((m) => m.base));
   const l = stats(mesures.map((m) => m.lecture));
+  const c = stats(mesures.map((m) => m.react));
   console.log(
-    `${nom.padEnd(34)} base ouverte → premier rendu : médiane ${r.mediane.toFixed(1)} ms, p90 ${r.p90.toFixed(1)} ms, max ${r.max.toFixed(1)} ms, dont lectures ${l.mediane.toFixed(1)} ms` +
+    `${nom.padEnd(34)} base ouverte → premier rendu : médiane ${r.mediane.toFixed(1)} ms, p90 ${r.p90.toFixed(1)} ms, max ${r.max.toFixed(1)} ms, dont lectures ${l.mediane.toFixed(1)} ms et rendu React ${c.mediane.toFixed(1)} ms` +
       ` (${((r.mediane / BUDGET_MS) * 100).toFixed(0)} % du budget de ${BUDGET_MS} ms ;` +
       ` référence navigation → base ouverte : médiane ${b.mediane.toFixed(1)} ms, rapport ${(r.mediane / b.mediane).toFixed(2)})`,
   );

@@ -1,6 +1,6 @@
 // Root of the front end: runs the start-up sequence, then shows the loading
 // text, the owner initialisation wizard, the PIN screen or the full shell.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useState } from 'react';
 import { IDENTITE_PRODUIT } from '../identite';
 import { structureEnUsage, type Structure } from '../parametres/structure';
 import { AssistantInitialisation } from '../../security/AssistantInitialisation';
@@ -69,8 +69,10 @@ export function Racine() {
     };
   }, [clientLan]);
 
-  useEffect(() => {
-    if (pret) requestAnimationFrame(() => marquer('zephal-premier-rendu'));
+  useLayoutEffect(() => {
+    if (!pret) return;
+    marquer('zephal-rendu-monte');
+    requestAnimationFrame(() => marquer('zephal-premier-rendu'));
   }, [pret]);
 
   const recompter = useCallback(async () => {
@@ -146,7 +148,7 @@ export function Racine() {
   );
 }
 
-/** Performance marks read by the start-up benchmark (database open → first frame of the shell). */
+/** Performance marks read by the start-up benchmark: database open, reads done, React commit, first frame. */
 function marquer(nom: string) {
   try {
     performance.mark(nom);
