@@ -17,7 +17,7 @@ import { demarrerVeille } from '../../security/inactivite';
 import { initialiserProprietaire } from '../../security/initialisation';
 import { CATALOGUE_MODULES } from '../../modules/catalogue';
 import { estClientLan } from './client-lan';
-import { compterFiches, lireDonneesDemarrage, ouvrirBase } from './donnees';
+import { compterFiches, lireComptes, lireDonneesDemarrage, ouvrirBase } from './donnees';
 import { EnteteNue } from './EnteteNue';
 import { apresDeverrouillage, etatInitial } from './navigation';
 import { usePresentation } from './presentation';
@@ -83,6 +83,17 @@ export function Racine() {
     }
   }, []);
 
+  const rafraichirComptes = useCallback(async () => {
+    try {
+      const tous = await lireComptes();
+      setComptes(tous);
+      // The open account follows its stored record (a revocation or a new name shows at once).
+      setSession((s) => ({ ...s, compte: tous.find((c) => c.id === s.compte?.id) ?? s.compte }));
+    } catch {
+      // The known accounts stay as they were.
+    }
+  }, []);
+
   const verrouiller = useCallback((raison: string) => {
     effacerMarqueurSession(stockageSession());
     setSession((s) => ({ ...s, verrouille: true, raison }));
@@ -143,6 +154,7 @@ export function Racine() {
       definirStructure={setStructure}
       comptages={comptages}
       recompter={recompter}
+      rafraichirComptes={rafraichirComptes}
       verrouiller={() => verrouiller(RAISON_MANUELLE)}
     />
   );

@@ -38,6 +38,7 @@ export interface ProprietesShell {
   definirStructure(structure: Structure): void;
   comptages: Record<string, number>;
   recompter(): Promise<void>;
+  rafraichirComptes(): Promise<void>;
   verrouiller(): void;
 }
 
@@ -121,6 +122,7 @@ export function Shell(p: ProprietesShell) {
     retour,
     comptages: p.comptages,
     recompter,
+    rafraichirComptes: p.rafraichirComptes,
     modeFormation: p.modeFormation,
   };
 

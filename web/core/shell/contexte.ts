@@ -33,6 +33,8 @@ export interface ValeurShell {
   /** Non-training records of each module, examples included. */
   comptages: Readonly<Record<string, number>>;
   recompter(): Promise<void>;
+  /** Reads the accounts again (known accounts of the PIN screen), after the team screen changed one. */
+  rafraichirComptes(): Promise<void>;
   modeFormation: boolean;
 }
 
