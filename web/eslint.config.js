@@ -31,7 +31,7 @@ export const MODULES_PURS = [
   'team/qr*',
   'data/sync-comparaison*',
   'team/{invitations,collaborateurs}.ts',
-  'team/client/{connexion,file-attente}.ts',
+  'team/client/**/*.ts',
   'team/hote/{snapshot,fusion,commandes-lan}.ts',
   'data/conflits-file.ts',
   'core/shell/{catalogue-ecrans,historique,navigation,mode-telephone,theme,menus,evenements,client-lan}.ts',
