@@ -1,0 +1,251 @@
+// The main device's control of its LAN host and the team state that outlives
+// the team screen: server status, invitations in memory, the current
+// invitation, the screen's message line. It runs the 2-second pull cycle while
+// sharing is active, and a cycle at once after any local write. No React here.
+import type { BaseLocale } from '../../core/db';
+import type { Structure } from '../../core/parametres/structure';
+import { ACTIONS_JOURNAL, CIBLES_JOURNAL } from '../../data/journal-actions';
+import { ajouterJournal } from '../../data/journal';
+import { lienInvitation, type Invitation } from '../invitations';
+import { lireInvitations } from '../operations-equipe';
+import {
+  arreterServeur,
+  demarrerServeur,
+  etatServeur,
+  publierSnapshot,
+  revoquerSession,
+  statutParDefaut,
+  tirerMutations,
+  type SessionLan,
+  type StatutServeur,
+} from './commandes-lan';
+import { CycleTirage, type IssueCycle } from './cycle-tirage';
+import { suivreEcritures, type MarqueEcriture } from './marque-ecriture';
+import { construireSnapshotJson } from './snapshot-lecture';
+
+export const PERIODE_TIRAGE_MS = 2000;
+
+export const MESSAGES_PARTAGE = {
+  sansPont:
+    "Le serveur Wi-Fi local intégré s'exécute nativement sur l'application Windows (.exe) et Android (.apk). En aperçu navigateur, utilisez les paquets de synchronisation (.json) ou lancez l'application installée.",
+  arrete: 'Partage Wi-Fi local arrêté. Aucun appareil secondaire ne peut plus se connecter.',
+  actif: (url: string) =>
+    `Partage Wi-Fi local actif sur ${url}. Vos collaborateurs peuvent scanner le QR Code ou ouvrir le lien d'invitation.`,
+  echec: (erreur: string) => `Impossible de basculer le serveur Wi-Fi local : ${erreur}`,
+} as const;
+
+export interface EtatPartage {
+  statut: StatutServeur;
+  invitations: readonly Invitation[];
+  /** The last invitation created or renewed in this run, with its link on the host's address. */
+  invitationCourante: Invitation | null;
+  message: string;
+  /** Increased whenever the stored accounts changed (the team screen reloads them). */
+  versionComptes: number;
+}
+
+export interface DependancesPartage {
+  base: BaseLocale;
+  pont(): boolean;
+  /** The address the page itself is served from. */
+  origine: string;
+  utilisateur(): string;
+  structure(): Structure;
+  /** Accounts were written (from the host, or by the team screen). */
+  surComptes(): void;
+  /** Records were written by collaborators: recount. */
+  surFiches(): void;
+  minuterie?: { setInterval(f: () => void, ms: number): unknown; clearInterval(id: unknown): void };
+}
+
+const minuterieSysteme = {
+  setInterval: (f: () => void, ms: number) => globalThis.setInterval(f, ms),
+  clearInterval: (id: unknown) => globalThis.clearInterval(id as ReturnType<typeof setInterval>),
+};
+
+export class ControlePartage {
+  private e: EtatPartage = {
+    statut: statutParDefaut(),
+    invitations: [],
+    invitationCourante: null,
+    message: '',
+    versionComptes: 0,
+  };
+  private readonly abonnes = new Set<() => void>();
+  private readonly marque: MarqueEcriture;
+  private readonly cycleTirage: CycleTirage;
+  private minuteur: unknown = null;
+  private readonly minuterie: NonNullable<DependancesPartage['minuterie']>;
+
+  constructor(private readonly d: DependancesPartage) {
+    this.minuterie = d.minuterie ?? minuterieSysteme;
+    this.marque = suivreEcritures(d.base, () => {
+      if (this.partageActif()) void this.cycle();
+    });
+    this.cycleTirage = new CycleTirage({
+      base: d.base,
+      marque: this.marque,
+      tirer: tirerMutations,
+      construireSnapshot: () => this.snapshot(),
+      publier: publierSnapshot,
+      surComptes: () => this.comptesModifies(),
+      surInvitations: (invitations) => this.changer({ invitations }),
+      surFichesAppliquees: () => d.surFiches(),
+      surStatut: (sessions, revision) => this.prendreStatut(sessions, revision),
+    });
+  }
+
+  get etat(): EtatPartage {
+    return this.e;
+  }
+
+  abonner = (rappel: () => void): (() => void) => {
+    this.abonnes.add(rappel);
+    return () => this.abonnes.delete(rappel);
+  };
+
+  private changer(partiel: Partial<EtatPartage>): void {
+    this.e = { ...this.e, ...partiel };
+    for (const a of [...this.abonnes]) a();
+  }
+
+  definirMessage(message: string): void {
+    this.changer({ message });
+  }
+
+  partageActif(): boolean {
+    return this.e.statut.actif && this.d.pont();
+  }
+
+  /** Base address of invitation links: the host's while sharing, else the page's own. */
+  adresseBase(): string {
+    return this.e.statut.actif && this.e.statut.url_base ? this.e.statut.url_base : this.d.origine;
+  }
+
+  /** At start-up: the stored invitations, and the host's state when it still runs (a page reload). */
+  async demarrer(): Promise<void> {
+    try {
+      this.changer({ invitations: await lireInvitations(this.d.base) });
+    } catch {
+      // No stored list: none in memory either.
+    }
+    if (this.d.pont()) this.appliquerStatut(await etatServeur());
+  }
+
+  arreter(): void {
+    this.arreterMinuteur();
+    this.marque.arreter();
+  }
+
+  private snapshot(): Promise<string> {
+    return construireSnapshotJson(this.d.base, this.e.invitations, this.d.structure());
+  }
+
+  private comptesModifies(): void {
+    this.changer({ versionComptes: this.e.versionComptes + 1 });
+    this.d.surComptes();
+  }
+
+  private appliquerStatut(statut: StatutServeur): void {
+    this.changer({ statut });
+    if (this.partageActif()) this.demarrerMinuteur();
+    else this.arreterMinuteur();
+  }
+
+  private prendreStatut(sessions: SessionLan[] | undefined, revision: number | undefined): void {
+    const actuel = this.e.statut;
+    const nouvellesSessions = sessions ?? actuel.sessions;
+    const nouvelleRevision = revision ?? actuel.revision;
+    // An idle cycle every 2 seconds must not re-render the screen for nothing.
+    if (nouvelleRevision === actuel.revision && JSON.stringify(nouvellesSessions) === JSON.stringify(actuel.sessions)) return;
+    this.changer({ statut: { ...actuel, sessions: nouvellesSessions, revision: nouvelleRevision } });
+  }
+
+  private demarrerMinuteur(): void {
+    if (this.minuteur !== null) return;
+    this.minuteur = this.minuterie.setInterval(() => void this.cycle(), PERIODE_TIRAGE_MS);
+  }
+
+  private arreterMinuteur(): void {
+    if (this.minuteur === null) return;
+    this.minuterie.clearInterval(this.minuteur);
+    this.minuteur = null;
+  }
+
+  /** One pull cycle, only while sharing is active on the desktop application. */
+  cycle(): Promise<IssueCycle | 'inactif'> {
+    if (!this.partageActif()) return Promise.resolve('inactif');
+    return this.cycleTirage.executer();
+  }
+
+  /** A publication alone (new collaborator, new invitation), while sharing is active. */
+  async publierMaintenant(): Promise<void> {
+    if (this.partageActif()) await this.cycleTirage.publier();
+  }
+
+  /** The team screen's start/stop button. */
+  async basculer(): Promise<void> {
+    if (!this.d.pont()) {
+      this.definirMessage(MESSAGES_PARTAGE.sansPont);
+      return;
+    }
+    try {
+      if (this.e.statut.actif) {
+        const r = await arreterServeur();
+        if (!r.ok) return this.definirMessage(MESSAGES_PARTAGE.echec(r.erreur));
+        this.appliquerStatut(statutParDefaut());
+        await ajouterJournal(this.d.base, this.d.utilisateur(), ACTIONS_JOURNAL.ARRET_WIFI_LOCAL, CIBLES_JOURNAL.SERVEUR_LAN, 'arrete');
+        this.definirMessage(MESSAGES_PARTAGE.arrete);
+        return;
+      }
+      this.marque.effacer();
+      const r = await demarrerServeur(await this.snapshot(), this.d.origine);
+      if (!r.ok) {
+        this.marque.marquer();
+        return this.definirMessage(MESSAGES_PARTAGE.echec(r.erreur));
+      }
+      const statut = r.valeur;
+      const courante = this.e.invitationCourante;
+      if (courante && statut.url_base) {
+        this.changer({ invitationCourante: { ...courante, lien_local: lienInvitation(statut.url_base, courante.code) } });
+      }
+      this.appliquerStatut(statut);
+      await ajouterJournal(this.d.base, this.d.utilisateur(), ACTIONS_JOURNAL.DEMARRAGE_WIFI_LOCAL, statut.url_base, 'actif');
+      this.definirMessage(MESSAGES_PARTAGE.actif(statut.url_base));
+    } catch (erreur) {
+      this.definirMessage(MESSAGES_PARTAGE.echec(erreur instanceof Error ? erreur.message : String(erreur)));
+    }
+  }
+
+  /** After the team screen stored invitations (creation, renewal, verification). */
+  prendreInvitations(invitations: Invitation[], courante?: Invitation): void {
+    this.changer(courante ? { invitations, invitationCourante: courante } : { invitations });
+  }
+
+  /** After a revocation or reactivation: the host ends the sessions at once. */
+  async apresBasculeCompte(): Promise<void> {
+    this.comptesModifies();
+    if (!this.partageActif()) return;
+    await this.cycleTirage.publier();
+    await this.cycle();
+  }
+
+  /** "Révoquer cet appareil": the host ends that session; the account stays active. */
+  async revoquerAppareil(session: SessionLan): Promise<void> {
+    const r = await revoquerSession(session.token);
+    if (!r.ok) return this.definirMessage(r.erreur);
+    const appareil = `${session.identifiant} (${session.device_label})`;
+    await ajouterJournal(
+      this.d.base,
+      this.d.utilisateur(),
+      ACTIONS_JOURNAL.REVOCATION_APPAREIL_WIFI,
+      appareil,
+      String(session.token ?? '').slice(0, 10),
+    );
+    const statut = this.e.statut;
+    this.changer({
+      statut: { ...statut, sessions: statut.sessions.filter((s) => s.token !== session.token) },
+      message: `Appareil « ${appareil} » déconnecté et révoqué immédiatement.`,
+    });
+  }
+}
