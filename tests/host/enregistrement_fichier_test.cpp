@@ -1,0 +1,114 @@
+#include "enregistrement_fichier.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "environnement_temporaire.h"
+#include "ouvreur_enregistre.h"
+
+namespace zephal {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lire(const fs::path& chemin) {
+  std::ifstream flux(chemin, std::ios::binary);
+  std::ostringstream contenu;
+  contenu << flux.rdbuf();
+  return contenu.str();
+}
+
+class EnregistrementFichier : public ::testing::Test {
+ protected:
+  test::EnvironnementTemporaire env;
+  test::OuvreurEnregistre ouvreur;
+  fs::path documents() const { return env.racine() / "Documents"; }
+};
+
+TEST_F(EnregistrementFichier, EcritSousDocumentsEtRendLeCheminComplet) {
+  auto resultat = enregistrer_fichier_local("ZEPHAL Trelmo Pro", "Fiche été.pdf", "QUJD", OuvrirApres::Non);
+  ASSERT_TRUE(resultat.has_value()) << resultat.error();
+  const fs::path attendu = documents() / "ZEPHAL Trelmo Pro" / "Fiche _t_.pdf";
+  EXPECT_EQ(*resultat, Json(attendu.string()));
+  EXPECT_EQ(lire(attendu), "ABC");
+  EXPECT_TRUE(ouvreur.ouvertures.empty());
+}
+
+TEST_F(EnregistrementFichier, LesNomsNettoyesRestentDansLeDossier) {
+  auto resultat = enregistrer_fichier_local("../..", "/../x.pdf", "QUI=", OuvrirApres::Non);
+  ASSERT_TRUE(resultat.has_value()) << resultat.error();
+  // "../.." becomes ".._..", whose dots at both ends go.
+  const fs::path attendu = documents() / "_" / "_.._x.pdf";
+  EXPECT_EQ(*resultat, Json(attendu.string()));
+  EXPECT_EQ(lire(attendu), "AB");
+
+  auto par_defaut = enregistrer_fichier_local("", "...", "QUJD", OuvrirApres::Non);
+  ASSERT_TRUE(par_defaut.has_value());
+  EXPECT_EQ(*par_defaut, Json((documents() / "ZEPHAL" / "document-zephal.pdf").string()));
+}
+
+TEST_F(EnregistrementFichier, UnDeuxiemeEnregistrementRemplaceLePremier) {
+  auto premier = enregistrer_fichier_local("Z", "a.txt", "QUJDREVG", OuvrirApres::Non);  // ABCDEF
+  auto second = enregistrer_fichier_local("Z", "a.txt", "QUI=", OuvrirApres::Non);       // AB
+  ASSERT_TRUE(premier.has_value() && second.has_value());
+  EXPECT_EQ(*premier, *second);
+  EXPECT_EQ(lire(second->get<std::string>()), "AB");
+}
+
+TEST_F(EnregistrementFichier, OuvreApresSiDemandeEtIgnoreUnEchecDOuverture) {
+  auto resultat = enregistrer_fichier_local("Z", "a.pdf", "QUJD", OuvrirApres::Oui);
+  ASSERT_TRUE(resultat.has_value());
+  EXPECT_EQ(ouvreur.ouvertures, std::vector<std::string>{resultat->get<std::string>()});
+
+  test::OuvreurEnregistre en_echec("No such file or directory");
+  EXPECT_TRUE(enregistrer_fichier_local("Z", "b.pdf", "QUJD", OuvrirApres::Oui).has_value());
+  EXPECT_EQ(en_echec.ouvertures.size(), 1u);
+}
+
+TEST_F(EnregistrementFichier, Base64InvalideNEcritRien) {
+  auto resultat = enregistrer_fichier_local("Z", "a.pdf", "QUJD*", OuvrirApres::Oui);
+  EXPECT_EQ(resultat, std::unexpected(std::string("Caractère base64 invalide")));
+  EXPECT_FALSE(fs::exists(documents() / "Z"));
+  EXPECT_TRUE(ouvreur.ouvertures.empty());
+}
+
+TEST_F(EnregistrementFichier, EchecsDeCreationEtDEcritureAvecLeTexteDuSysteme) {
+  // The folder name is taken by a file.
+  fs::create_directories(documents());
+  std::ofstream(documents() / "Occupe") << "x";
+  auto creation = enregistrer_fichier_local("Occupe", "a.pdf", "QUJD", OuvrirApres::Non);
+  ASSERT_FALSE(creation.has_value());
+  EXPECT_TRUE(creation.error().starts_with("Création dossier impossible : ")) << creation.error();
+  EXPECT_GT(creation.error().size(), std::string("Création dossier impossible : ").size());
+
+  // The file name is taken by a folder.
+  fs::create_directories(documents() / "Z" / "dossier.pdf");
+  auto ecriture = enregistrer_fichier_local("Z", "dossier.pdf", "QUJD", OuvrirApres::Non);
+  EXPECT_EQ(ecriture, std::unexpected(std::string("Écriture fichier impossible : Is a directory")));
+}
+
+TEST_F(EnregistrementFichier, DossierDeBaseSansDocuments) {
+  const fs::path donnees = env.racine() / "donnees";
+  const fs::path temporaire = env.racine() / "tmp";
+  env.retirer("HOME");
+  env.definir("XDG_DATA_HOME", donnees.string());
+  EXPECT_EQ(dossier_base_enregistrement(), donnees);
+
+  env.retirer("XDG_DATA_HOME");
+  env.definir("TMPDIR", temporaire.string());
+  EXPECT_EQ(dossier_base_enregistrement(), temporaire);
+  auto resultat = enregistrer_fichier_local("Z", "a.pdf", "QUJD", OuvrirApres::Non);
+  ASSERT_TRUE(resultat.has_value());
+  EXPECT_EQ(lire(temporaire / "Z" / "a.pdf"), "ABC");
+}
+
+TEST_F(EnregistrementFichier, DossierDocumentsDesReglagesXdg) {
+  fs::create_directories(env.racine() / ".config");
+  std::ofstream(env.racine() / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Mes documents\"\n";
+  EXPECT_EQ(dossier_base_enregistrement(), env.racine() / "Mes documents");
+}
+
+}  // namespace
+}  // namespace zephal
