@@ -2,7 +2,7 @@
 import { useMemo, useState } from 'react';
 import type { Fiche } from '../../core/db';
 import { formaterMontant } from '../../core/montants';
-import { colonnesCompactes, totauxCompacts } from '../disposition';
+import { colonnesCompactes, totauxCompacts, type ColonneCompacte } from '../disposition';
 import type { DefinitionModule, SensTri } from '../types';
 import { classeBadgeStatut, libelleFiche } from '../liste';
 import { texteBrut } from './Cellule';
@@ -25,6 +25,14 @@ interface ProprietesListeCompacte {
 
 const CLASSE_ALIGNEMENT = { left: 'gauche', center: 'centre', right: 'droite' } as const;
 
+/** Width class of a compact column: amounts, dates and statuses get a fixed width, texts share the rest. */
+function genreColonne(c: ColonneCompacte): string {
+  if (c.estMontant) return 'montant';
+  if (c.type === 'date') return 'date';
+  if (c.type === 'statut') return 'statut';
+  return 'texte';
+}
+
 export function ListeCompacte(p: ProprietesListeCompacte) {
   const { module, fiches, devise } = p;
   const [limite, setLimite] = useState(LIGNES_PAR_PAGE);
@@ -37,6 +45,13 @@ export function ListeCompacte(p: ProprietesListeCompacte) {
   return (
     <div className="zephal-card zephal-liste-compacte">
       <table className="zephal-table" data-testid={`liste-${module.id}`} data-mobile-table="1">
+        <colgroup>
+          <col className="zephal-col-selection" />
+          {colonnes.map((c) => (
+            <col key={c.cle} className={`zephal-col-${genreColonne(c)}`} />
+          ))}
+          <col className="zephal-col-menu" />
+        </colgroup>
         <thead>
           <tr>
             <th className="zephal-col-selection">
@@ -73,7 +88,13 @@ export function ListeCompacte(p: ProprietesListeCompacte) {
                   return (
                     <td key={c.cle} className={`${CLASSE_ALIGNEMENT[c.align]}${c.estMontant ? ' montant' : ''}`} title={texte} onClick={() => p.ouvrir(fiche)}>
                       {rang === 0 && fiche.est_exemple === true && <span className="zephal-badge gris zephal-badge-exemple">EX</span>}
-                      {c.type === 'statut' && texte !== '' ? <span className={classeBadgeStatut(valeur)}>{texte}</span> : texte}
+                      {c.type === 'statut' && texte !== '' ? (
+                        <span className={classeBadgeStatut(valeur)}>{texte}</span>
+                      ) : c.align === 'left' ? (
+                        <span className="zephal-coupe-2">{texte}</span>
+                      ) : (
+                        texte
+                      )}
                     </td>
                   );
                 })}

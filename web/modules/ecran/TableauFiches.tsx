@@ -17,8 +17,8 @@ import { texteBrut, ValeurCellule } from './Cellule';
 /** Rows drawn at first and added by each "Afficher plus". */
 export const LIGNES_PAR_PAGE = 100;
 export const COLONNES_TABLEAU = 6;
-/** Short values that read badly when wrapped; other texts wrap so that the columns fit. */
-const TYPES_SUR_UNE_LIGNE = new Set(['date', 'montant', 'calcule', 'entier', 'statut']);
+/** Codes and short values read badly when wrapped; other texts wrap so that the columns fit. */
+const TYPES_SUR_UNE_LIGNE = new Set(['date', 'montant', 'calcule', 'entier', 'statut', 'reference']);
 
 export function stylePour(disposition: DispositionTableau, idFiche: string, cle: string, type: string): CSSProperties {
   const style = resoudreStyle(disposition, idFiche, cle, type);
@@ -105,7 +105,7 @@ export function TableauFiches(p: ProprietesTableau) {
                   return (
                     <td
                       key={cle}
-                      className={champ && TYPES_SUR_UNE_LIGNE.has(champ.type) ? 'zephal-une-ligne' : undefined}
+                      className={rang === 0 || (champ && TYPES_SUR_UNE_LIGNE.has(champ.type)) ? 'zephal-une-ligne' : undefined}
                       style={stylePour(disposition, fiche.id, cle, champ?.type ?? 'texte')}
                     >
                       {rang === 0 && fiche.est_exemple === true && <span className="zephal-badge gris zephal-badge-exemple">EXEMPLE</span>}
