@@ -19,6 +19,10 @@ using LectureAsset = std::function<std::optional<Asset>(std::string_view)>;
 // Creates the LAN state in its initial values: stopped, no sessions, revision 0.
 std::shared_ptr<WifiRuntime> creer_wifi_runtime(LectureAsset lecture_asset);
 
+struct OptionsWifi;
+// The same with the seams replaced (clock, data folder, address probe): tests.
+std::shared_ptr<WifiRuntime> creer_wifi_runtime(OptionsWifi options);
+
 // The six LAN-sharing host commands. Arguments are already checked for presence
 // and type by the command table.
 CommandResult demarrer_serveur_wifi(WifiRuntime& runtime, int port, const std::string& snapshot_json);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lan/reponse_http.h"
+#include "lan/wifi_commands.h"
+
+// The front end served to collaborators' browsers.
+namespace zephal::lan {
+
+// Its presence in the entry page tells the front end that it runs as a LAN client.
+inline constexpr std::string_view kMarqueurPage = R"(<meta name="zephal-wifi-host" content="1" />)";
+
+// "/", the join path and every path whose last segment has no "." are pages of
+// the application, answered with the entry page.
+bool est_page_application(std::string_view chemin);
+
+// Puts the marker before every "</head>", or in front of a page without one.
+std::string inserer_marqueur(std::string_view page);
+
+// A front-end file by its path; never outside the front end ("..").
+std::optional<Asset> chercher_fichier_front(std::string_view chemin, const LectureAsset& lecture);
+
+// The answer to a GET or HEAD outside the API: a page, a file, or 404.
+ReponseHttp repondre_fichier_front(std::string_view chemin, const LectureAsset& lecture);
+
+}  // namespace zephal::lan

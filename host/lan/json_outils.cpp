@@ -1,0 +1,93 @@
+#include "lan/json_outils.h"
+
+namespace zephal::lan {
+namespace {
+
+// The deepest nesting of arrays and objects, strings skipped.
+std::size_t profondeur(std::string_view texte) {
+  std::size_t courante = 0;
+  std::size_t maximum = 0;
+  bool dans_texte = false;
+  bool echappe = false;
+  for (char c : texte) {
+    if (dans_texte) {
+      if (echappe) {
+        echappe = false;
+      } else if (c == '\\') {
+        echappe = true;
+      } else if (c == '"') {
+        dans_texte = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      dans_texte = true;
+    } else if (c == '[' || c == '{') {
+      if (++courante > maximum) maximum = courante;
+    } else if ((c == ']' || c == '}') && courante > 0) {
+      --courante;
+    }
+  }
+  return maximum;
+}
+
+}  // namespace
+
+std::expected<Json, std::string> analyser_json(std::string_view texte) {
+  if (profondeur(texte) > kProfondeurMaxJson) {
+    return std::unexpected("imbrication de plus de " + std::to_string(kProfondeurMaxJson) + " niveaux");
+  }
+  try {
+    return Json::parse(texte);
+  } catch (const Json::exception& e) {
+    return std::unexpected(std::string(e.what()));
+  }
+}
+
+Json lire_corps_json(std::string_view corps) {
+  auto document = analyser_json(corps);
+  if (!document || !document->is_object()) return Json::object();
+  return std::move(*document);
+}
+
+std::string serialiser_json(const Json& document) {
+  return document.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+const Json* champ(const Json& objet, std::string_view cle) {
+  if (!objet.is_object()) return nullptr;
+  auto it = objet.find(cle);
+  return it == objet.end() ? nullptr : &*it;
+}
+
+std::string texte_champ(const Json& objet, std::string_view cle) {
+  const Json* valeur = champ(objet, cle);
+  return valeur != nullptr && valeur->is_string() ? valeur->get<std::string>() : std::string();
+}
+
+bool est_vrai(const Json& objet, std::string_view cle) {
+  const Json* valeur = champ(objet, cle);
+  return valeur != nullptr && valeur->is_boolean() && valeur->get<bool>();
+}
+
+std::optional<std::uint64_t> entier_positif_champ(const Json& objet, std::string_view cle) {
+  const Json* valeur = champ(objet, cle);
+  if (valeur == nullptr) return std::nullopt;
+  if (valeur->is_number_unsigned()) return valeur->get<std::uint64_t>();
+  if (valeur->is_number_integer() && valeur->get<std::int64_t>() >= 0) {
+    return static_cast<std::uint64_t>(valeur->get<std::int64_t>());
+  }
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> entier_champ(const Json& objet, std::string_view cle) {
+  const Json* valeur = champ(objet, cle);
+  if (valeur == nullptr || !valeur->is_number_integer()) return std::nullopt;
+  if (valeur->is_number_unsigned()) {
+    auto n = valeur->get<std::uint64_t>();
+    return n > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(n);
+  }
+  return valeur->get<std::int64_t>();
+}
+
+}  // namespace zephal::lan

@@ -1,0 +1,45 @@
+#include "lan/reponse_http.h"
+
+#include "lan/json_outils.h"
+
+namespace zephal::lan {
+
+std::string_view raison_statut(int code) {
+  switch (code) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 409: return "Conflict";
+    default: return "Internal Server Error";
+  }
+}
+
+std::string serialiser_reponse(const ReponseHttp& reponse) {
+  std::string tete = "HTTP/1.1 " + std::to_string(reponse.code) + " " + std::string(raison_statut(reponse.code)) +
+                     "\r\nContent-Type: " + reponse.type +
+                     "\r\nContent-Length: " + std::to_string(reponse.corps.size()) +
+                     "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+  std::string octets;
+  octets.reserve(tete.size() + reponse.corps.size());
+  octets.append(tete).append(reponse.corps);
+  return octets;
+}
+
+ReponseHttp reponse_json(int code, const Json& document) {
+  return {code, std::string(kTypeJson), serialiser_json(document)};
+}
+
+ReponseHttp reponse_texte(int code, std::string corps) { return {code, std::string(kTypeTexte), std::move(corps)}; }
+
+ReponseHttp reponse_erreur(int code, std::string_view message) {
+  Json document = Json::object();
+  document["ok"] = false;
+  document["erreur"] = message;
+  return reponse_json(code, document);
+}
+
+}  // namespace zephal::lan

@@ -1,0 +1,113 @@
+#include "lan/requete_http.h"
+
+#include <limits>
+
+#include "lan/texte.h"
+
+namespace zephal::lan {
+namespace {
+
+constexpr std::string_view kFinEntete = "\r\n\r\n";
+
+bool est_blanc(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The next whitespace-separated word of a line, advancing past it.
+std::string_view mot_suivant(std::string_view& ligne) {
+  std::size_t debut = 0;
+  while (debut < ligne.size() && est_blanc(ligne[debut])) ++debut;
+  std::size_t fin = debut;
+  while (fin < ligne.size() && !est_blanc(ligne[fin])) ++fin;
+  std::string_view mot = ligne.substr(debut, fin - debut);
+  ligne.remove_prefix(fin);
+  return mot;
+}
+
+std::string_view sans_cr_final(std::string_view ligne) {
+  if (!ligne.empty() && ligne.back() == '\r') ligne.remove_suffix(1);
+  return ligne;
+}
+
+void lire_autorisation(std::string_view valeur, std::string& jeton) {
+  if (valeur.size() <= 6) return;
+  if (valeur.starts_with("Bearer ") || valeur.starts_with("bearer ")) {
+    jeton = std::string(rogner(valeur.substr(7)));
+  }
+}
+
+}  // namespace
+
+std::string_view nom_rejet(RejetRequete rejet) {
+  switch (rejet) {
+    case RejetRequete::EnteteInacheve: return "en-tête inachevé";
+    case RejetRequete::EnteteTropLong: return "en-tête trop long";
+    case RejetRequete::LigneRequeteIncomplete: return "ligne de requête incomplète";
+  }
+  return "?";
+}
+
+std::expected<std::size_t, RejetRequete> longueur_entete(std::string_view octets) {
+  std::string_view zone = octets.substr(0, kTailleMaxEntete);
+  std::size_t position = zone.find(kFinEntete);
+  if (position != std::string_view::npos) return position + kFinEntete.size();
+  if (octets.size() >= kTailleMaxEntete) return std::unexpected(RejetRequete::EnteteTropLong);
+  return std::unexpected(RejetRequete::EnteteInacheve);
+}
+
+std::size_t lire_longueur_contenu(std::string_view valeur) {
+  if (valeur.starts_with('+')) valeur.remove_prefix(1);
+  if (valeur.empty()) return 0;
+  std::uint64_t total = 0;
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  for (char c : valeur) {
+    if (c < '0' || c > '9') return 0;
+    auto chiffre = static_cast<std::uint64_t>(c - '0');
+    if (total > (kMax - chiffre) / 10) return 0;
+    total = total * 10 + chiffre;
+  }
+  return total > kTailleMaxCorps ? kTailleMaxCorps : static_cast<std::size_t>(total);
+}
+
+std::expected<RequeteHttp, RejetRequete> analyser_entete(std::string_view bloc) {
+  std::size_t fin_ligne = bloc.find('\n');
+  std::string_view ligne_requete = sans_cr_final(bloc.substr(0, fin_ligne));
+  std::string_view reste = fin_ligne == std::string_view::npos ? std::string_view{} : bloc.substr(fin_ligne + 1);
+
+  RequeteHttp requete;
+  std::string_view mots = ligne_requete;
+  std::string_view methode = mot_suivant(mots);
+  std::string_view cible = mot_suivant(mots);
+  if (methode.empty() || cible.empty()) return std::unexpected(RejetRequete::LigneRequeteIncomplete);
+  requete.methode = std::string(methode);
+
+  std::size_t interrogation = cible.find('?');
+  requete.chemin = decoder_pourcent(cible.substr(0, interrogation));
+  if (interrogation != std::string_view::npos) requete.requete = std::string(cible.substr(interrogation + 1));
+
+  while (!reste.empty()) {
+    std::size_t fin = reste.find('\n');
+    std::string_view ligne = sans_cr_final(reste.substr(0, fin));
+    reste = fin == std::string_view::npos ? std::string_view{} : reste.substr(fin + 1);
+    if (ligne.empty()) break;
+    std::size_t deux_points = ligne.find(':');
+    if (deux_points == std::string_view::npos) continue;
+    std::string nom = minuscules_ascii(rogner(ligne.substr(0, deux_points)));
+    std::string_view valeur = rogner(ligne.substr(deux_points + 1));
+    if (nom == "authorization") {
+      lire_autorisation(valeur, requete.jeton);
+    } else if (nom == "content-length") {
+      requete.longueur_contenu = lire_longueur_contenu(valeur);
+    }
+  }
+  return requete;
+}
+
+std::expected<RequeteHttp, RejetRequete> analyser_requete(std::string_view octets) {
+  auto longueur = longueur_entete(octets);
+  if (!longueur) return std::unexpected(longueur.error());
+  auto requete = analyser_entete(octets.substr(0, *longueur));
+  if (!requete) return requete;
+  requete->corps = std::string(octets.substr(*longueur, requete->longueur_contenu));
+  return requete;
+}
+
+}  // namespace zephal::lan

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <string>
+#include <string_view>
+
+// Parsing of one HTTP/1.1 request, from bytes, without sockets: the server feeds it
+// what it has read, the tests and the fuzzer feed it raw requests.
+namespace zephal::lan {
+
+// The header block, blank line included, is at most this long.
+inline constexpr std::size_t kTailleMaxEntete = 65535;
+// Longer bodies are cut to this length.
+inline constexpr std::size_t kTailleMaxCorps = 4 * 1024 * 1024;
+
+// Why a request gets no answer at all: the connection is closed.
+enum class RejetRequete {
+  EnteteInacheve,          // no blank line yet (the connection ended or is still sending)
+  EnteteTropLong,          // no blank line within kTailleMaxEntete bytes
+  LigneRequeteIncomplete,  // the request line lacks a method or a target
+};
+
+std::string_view nom_rejet(RejetRequete rejet);
+
+struct RequeteHttp {
+  std::string methode;              // compared exactly: "GET", "POST", ...
+  std::string chemin;               // before the first "?", percent-decoded, valid UTF-8
+  std::string requete;              // after the first "?", raw
+  std::string jeton;                // from "Authorization: Bearer ...", empty when absent
+  std::size_t longueur_contenu = 0;  // Content-Length, 0 when absent or invalid, capped
+  std::string corps;                // at most longueur_contenu bytes
+};
+
+// Length of the header block up to and including its blank line (CR LF CR LF).
+std::expected<std::size_t, RejetRequete> longueur_entete(std::string_view octets);
+
+// Parses a header block (request line and header lines); the body is left empty.
+std::expected<RequeteHttp, RejetRequete> analyser_entete(std::string_view bloc);
+
+// Parses a whole request: the header block, then the body cut to Content-Length.
+// A body shorter than announced is kept as it is (the client stopped sending).
+std::expected<RequeteHttp, RejetRequete> analyser_requete(std::string_view octets);
+
+// Content-Length: decimal digits after an optional "+"; anything else, an overflow
+// included, gives 0; the value is capped at kTailleMaxCorps.
+std::size_t lire_longueur_contenu(std::string_view valeur);
+
+}  // namespace zephal::lan

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "lan/reponse_http.h"
+#include "lan/requete_http.h"
+
+// The HTTP/1.1 server of the LAN host, on POSIX sockets: one request per
+// connection, one answer, then the connection is closed.
+//
+// One thread (the accept thread) accepts connections and reads their requests
+// with poll(), so a connection that sends slowly or nothing costs a socket, not a
+// thread. A complete request gets its own short-lived thread, which computes the
+// answer and writes it.
+namespace zephal::lan {
+
+using namespace std::chrono_literals;
+
+inline constexpr auto kPauseAccept = 30ms;          // longest wait before the running flag is checked
+inline constexpr auto kPauseErreurAccept = 60ms;    // after a failed accept (e.g. no file descriptor left)
+inline constexpr auto kDelaiLecture = 5s;           // without a byte from the client
+inline constexpr auto kDelaiEcriture = 5s;          // without the client taking a byte
+inline constexpr auto kDelaiRequete = 10s;          // to receive a whole request
+inline constexpr std::size_t kConnexionsServiesMax = 128;     // requests answered at once
+inline constexpr std::size_t kConnexionsEnLectureMax = 1024;  // requests being received at once
+inline constexpr std::size_t kTailleMorceau = 4096;
+inline constexpr int kFileAttente = 1024;  // listen() backlog
+
+// Answers one complete request; called on the connection's own thread.
+using Repondeur = std::function<ReponseHttp(const RequeteHttp&)>;
+
+struct SocketEcoute {
+  int fd = -1;
+  std::uint16_t port = 0;
+};
+
+// Listens on 0.0.0.0: the requested port (47820 for 0) and the nine next ones,
+// then any port the system gives. The socket is non-blocking. Fails with the
+// French text shown to the owner.
+std::expected<SocketEcoute, std::string> ouvrir_socket_ecoute(std::uint16_t port_demande);
+
+// The sockets being answered, shared by every server of a runtime: it caps their
+// number and lets the runtime's end cut them and wait for their threads.
+class SuiviConnexions {
+ public:
+  bool ajouter(int fd);  // false when kConnexionsServiesMax are already answered
+  void fermer(int fd);   // closes the socket and forgets it
+  std::size_t nombre() const;
+  void couper_et_attendre();
+
+ private:
+  mutable std::mutex verrou_;
+  std::condition_variable vide_;
+  std::set<int> sockets_;
+};
+
+class ServeurHttp {
+ public:
+  // Takes the listening socket (closed on failure too); the accept thread runs
+  // while `en_marche` is true.
+  static std::expected<std::unique_ptr<ServeurHttp>, std::string> lancer(
+      SocketEcoute ecoute, std::shared_ptr<std::atomic<bool>> en_marche, std::shared_ptr<SuiviConnexions> suivi,
+      Repondeur repondeur);
+  ~ServeurHttp();
+
+  // Once `en_marche` is false: wakes the accept thread and waits for it; the
+  // listening socket is closed on return. Requests being answered go on.
+  void arreter();
+
+  std::size_t connexions_en_lecture() const { return en_lecture_.load(); }
+
+  ServeurHttp(const ServeurHttp&) = delete;
+  ServeurHttp& operator=(const ServeurHttp&) = delete;
+
+ private:
+  ServeurHttp() = default;
+  void boucle();
+
+  int ecoute_ = -1;
+  int reveil_lecture_ = -1;
+  int reveil_ecriture_ = -1;
+  std::shared_ptr<std::atomic<bool>> en_marche_;
+  std::shared_ptr<SuiviConnexions> suivi_;
+  Repondeur repondeur_;
+  std::atomic<std::size_t> en_lecture_{0};
+  std::thread thread_;
+};
+
+}  // namespace zephal::lan

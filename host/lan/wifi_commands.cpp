@@ -1,0 +1,82 @@
+// The six LAN-sharing host commands.
+#include "lan/wifi_commands.h"
+
+#include <mutex>
+
+#include "lan/json_outils.h"
+#include "lan/sessions.h"
+#include "lan/wifi_runtime.h"
+
+namespace zephal::lan {
+namespace {
+
+// Documents travel to the front end as JSON text.
+Json en_texte(const Json& document) { return Json(serialiser_json(document)); }
+
+Json statut(WifiRuntime& runtime) {
+  std::lock_guard verrou(runtime.partage().verrou);
+  return document_statut(runtime.partage().etat, runtime.actif(), runtime.maintenant());
+}
+
+}  // namespace
+
+std::shared_ptr<WifiRuntime> creer_wifi_runtime(LectureAsset lecture_asset) {
+  OptionsWifi options;
+  options.lecture_asset = std::move(lecture_asset);
+  return std::make_shared<WifiRuntime>(std::move(options));
+}
+
+std::shared_ptr<WifiRuntime> creer_wifi_runtime(OptionsWifi options) {
+  return std::make_shared<WifiRuntime>(std::move(options));
+}
+
+CommandResult demarrer_serveur_wifi(WifiRuntime& runtime, int port, const std::string& snapshot_json) {
+  // An unreadable snapshot does not prevent sharing: the previous one stays.
+  if (auto snapshot = analyser_json(snapshot_json)) {
+    std::lock_guard verrou(runtime.partage().verrou);
+    WifiState& etat = runtime.partage().etat;
+    appliquer_snapshot(etat, *snapshot);
+    if (auto chemin = chemin_fichier_etat(runtime.dossier_donnees(), etat.identifiant_paquet)) {
+      charger_fichier_etat(etat, *chemin, runtime.maintenant());
+    }
+  }
+  if (port < 0 || port > 65535) {
+    return std::unexpected("Impossible d'ouvrir le port Wi-Fi local : port " + std::to_string(port) + " invalide");
+  }
+  if (auto demarre = runtime.demarrer(static_cast<std::uint16_t>(port)); !demarre) {
+    return std::unexpected(demarre.error());
+  }
+  return en_texte(statut(runtime));
+}
+
+CommandResult arreter_serveur_wifi(WifiRuntime& runtime) {
+  runtime.arreter();
+  return Json(nullptr);
+}
+
+CommandResult etat_serveur_wifi(WifiRuntime& runtime) { return en_texte(statut(runtime)); }
+
+CommandResult maj_snapshot_wifi(WifiRuntime& runtime, const std::string& snapshot_json) {
+  auto snapshot = analyser_json(snapshot_json);
+  if (!snapshot) return std::unexpected("Snapshot JSON invalide : " + snapshot.error());
+  std::lock_guard verrou(runtime.partage().verrou);
+  appliquer_snapshot(runtime.partage().etat, *snapshot);
+  Json reponse = Json::object();
+  reponse["ok"] = true;
+  reponse["revision"] = runtime.partage().etat.revision;
+  return en_texte(reponse);
+}
+
+CommandResult tirer_mutations_wifi(WifiRuntime& runtime) {
+  std::lock_guard verrou(runtime.partage().verrou);
+  return en_texte(tirer_mutations(runtime.partage().etat, runtime.maintenant()));
+}
+
+CommandResult revoquer_session_wifi(WifiRuntime& runtime, const std::string& token) {
+  std::lock_guard verrou(runtime.partage().verrou);
+  revoquer_sessions(runtime.partage().etat, token);
+  runtime.persister(runtime.partage().etat);
+  return Json(nullptr);
+}
+
+}  // namespace zephal::lan

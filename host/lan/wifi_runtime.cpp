@@ -1,0 +1,60 @@
+#include "lan/wifi_runtime.h"
+
+#include "platform/platform.h"
+
+namespace zephal::lan {
+
+WifiRuntime::WifiRuntime(OptionsWifi options) : horloge_(options.horloge), sonde_(options.sonde) {
+  DossierDonnees dossier = options.dossier_donnees ? options.dossier_donnees : platform::dossier_donnees_locales;
+  contexte_ = std::make_shared<const ContexteServeur>(
+      ContexteServeur{ContexteApi{partage_, horloge_, std::move(dossier)}, std::move(options.lecture_asset)});
+}
+
+WifiRuntime::~WifiRuntime() {
+  arreter();
+  {
+    std::lock_guard verrou(verrou_serveur_);
+    serveur_.reset();
+  }
+  suivi_->couper_et_attendre();
+}
+
+void WifiRuntime::persister(const WifiState& etat) const { persister_etat(contexte_->api.dossier, etat); }
+
+std::expected<void, std::string> WifiRuntime::demarrer(std::uint16_t port) {
+  std::lock_guard verrou(verrou_serveur_);
+  if (en_marche_->load()) return {};
+  auto ecoute = ouvrir_socket_ecoute(port);
+  if (!ecoute) return std::unexpected(ecoute.error());
+  std::string ip = adresse_lan(sonde_);
+  {
+    std::lock_guard verrou_etat(partage_->verrou);
+    partage_->etat.ip = ip;
+    partage_->etat.port = ecoute->port;
+  }
+  serveur_.reset();  // the previous server's accept thread has already ended
+  en_marche_->store(true);
+  auto serveur = ServeurHttp::lancer(*ecoute, en_marche_, suivi_,
+                                     [contexte = contexte_](const RequeteHttp& requete) {
+                                       return repondre(requete, *contexte);
+                                     });
+  if (!serveur) {
+    en_marche_->store(false);
+    return std::unexpected(serveur.error());
+  }
+  serveur_ = std::move(*serveur);
+  return {};
+}
+
+void WifiRuntime::arreter() {
+  std::lock_guard verrou(verrou_serveur_);
+  en_marche_->store(false);
+  if (serveur_) serveur_->arreter();
+}
+
+std::size_t WifiRuntime::connexions_en_lecture() const {
+  std::lock_guard verrou(verrou_serveur_);
+  return serveur_ ? serveur_->connexions_en_lecture() : 0;
+}
+
+}  // namespace zephal::lan

@@ -1,0 +1,150 @@
+#include "lan/wifi_state.h"
+
+#include <algorithm>
+
+#include "lan/json_outils.h"
+
+namespace zephal::lan {
+namespace {
+
+bool meme_id(const Json& enregistrement, const Json& id) {
+  const Json* valeur = champ(enregistrement, "id");
+  return valeur != nullptr && *valeur == id;
+}
+
+// A session whose account was removed or deactivated by the main device ends.
+void revoquer_sessions_sans_compte(WifiState& etat) {
+  for (Json& session : etat.sessions) {
+    if (!session.is_object()) continue;
+    const Json* compte_id = champ(session, "compte_id");
+    auto compte = std::find_if(etat.comptes.begin(), etat.comptes.end(), [&](const Json& c) {
+      return compte_id != nullptr && meme_id(c, *compte_id);
+    });
+    if (compte == etat.comptes.end() || !est_vrai(*compte, "actif")) session["revoquee"] = true;
+  }
+}
+
+}  // namespace
+
+bool session_active(const Json& session, std::uint64_t maintenant_ms) {
+  if (est_vrai(session, "revoquee")) return false;
+  auto expire = entier_positif_champ(session, "expire_le_ms");
+  if (!expire || *expire <= maintenant_ms) return false;
+  auto activite = entier_champ(session, "derniere_activite_ms");
+  std::uint64_t inactivite = maintenant_ms;
+  if (activite) {
+    auto ms = static_cast<std::int64_t>(maintenant_ms);
+    inactivite = *activite >= ms ? 0 : static_cast<std::uint64_t>(ms - *activite);
+  }
+  return inactivite <= kInactiviteMaxMs;
+}
+
+Json sessions_actives(const WifiState& etat, std::uint64_t maintenant_ms) {
+  Json actives = Json::array();
+  for (const Json& session : etat.sessions) {
+    if (session_active(session, maintenant_ms)) actives.push_back(session);
+  }
+  return actives;
+}
+
+Json& table_modifiable(Json& tables, const std::string& nom) {
+  Json& table = tables[nom];
+  if (!table.is_array()) table = Json::array();
+  return table;
+}
+
+void rejouer_mutation(Json& tables, const Json& mutation) {
+  std::string nom = texte_champ(mutation, "table");
+  if (nom.empty()) return;
+  std::string type = texte_champ(mutation, "type");
+  if (type == "upsert") {
+    const Json* enregistrement = champ(mutation, "record");
+    const Json* id = enregistrement != nullptr ? champ(*enregistrement, "id") : nullptr;
+    if (id == nullptr) return;
+    Json& table = table_modifiable(tables, nom);
+    auto existant = std::find_if(table.begin(), table.end(), [&](const Json& r) { return meme_id(r, *id); });
+    if (existant != table.end()) {
+      *existant = *enregistrement;
+    } else {
+      table.push_back(*enregistrement);
+    }
+  } else if (type == "delete") {
+    const Json* id = champ(mutation, "id");
+    if (id == nullptr) return;
+    Json& table = table_modifiable(tables, nom);
+    Json restants = Json::array();
+    for (Json& r : table) {
+      if (!meme_id(r, *id)) restants.push_back(std::move(r));
+    }
+    table = std::move(restants);
+  }
+}
+
+void appliquer_snapshot(WifiState& etat, const Json& snapshot) {
+  auto copier_texte = [&](std::string_view cle, std::string& cible) {
+    const Json* valeur = champ(snapshot, cle);
+    if (valeur != nullptr && valeur->is_string()) cible = valeur->get<std::string>();
+  };
+  copier_texte("app_nom", etat.app_nom);
+  copier_texte("app_version", etat.app_version);
+  copier_texte("identifiant_paquet", etat.identifiant_paquet);
+  if (const Json* structure = champ(snapshot, "structure"); structure != nullptr && structure->is_object()) {
+    etat.structure = *structure;
+  }
+  if (const Json* comptes = champ(snapshot, "comptes");
+      !etat.comptes_modifies && comptes != nullptr && comptes->is_array()) {
+    etat.comptes = *comptes;
+    revoquer_sessions_sans_compte(etat);
+  }
+  if (const Json* invitations = champ(snapshot, "invitations");
+      !etat.invitations_modifiees && invitations != nullptr && invitations->is_array()) {
+    etat.invitations = *invitations;
+  }
+  if (const Json* tables = champ(snapshot, "tables"); tables != nullptr && tables->is_object()) {
+    Json copie = *tables;
+    for (const Json& mutation : etat.mutations) rejouer_mutation(copie, mutation);
+    etat.tables = std::move(copie);
+  }
+  if (const Json* tombstones = champ(snapshot, "tombstones"); tombstones != nullptr && tombstones->is_array()) {
+    etat.tombstones = *tombstones;
+  }
+  ++etat.revision;
+}
+
+void retenir_operation(WifiState& etat, const std::string& op_uuid) {
+  etat.applied_op_uuids.push_back(op_uuid);
+  if (etat.applied_op_uuids.size() > kOperationsRetenues) {
+    auto surplus = static_cast<std::ptrdiff_t>(etat.applied_op_uuids.size() - kOperationsRetenues);
+    etat.applied_op_uuids.erase(etat.applied_op_uuids.begin(), etat.applied_op_uuids.begin() + surplus);
+  }
+}
+
+bool operation_appliquee(const WifiState& etat, const std::string& op_uuid) {
+  return std::find(etat.applied_op_uuids.begin(), etat.applied_op_uuids.end(), op_uuid) !=
+         etat.applied_op_uuids.end();
+}
+
+Json document_statut(const WifiState& etat, bool actif, std::uint64_t maintenant_ms) {
+  Json statut = Json::object();
+  statut["actif"] = actif;
+  statut["ip"] = etat.ip;
+  statut["port"] = etat.port;
+  statut["url_base"] = actif ? "http://" + etat.ip + ":" + std::to_string(etat.port) : "";
+  statut["sessions"] = sessions_actives(etat, maintenant_ms);
+  statut["revision"] = etat.revision;
+  return statut;
+}
+
+Json tirer_mutations(WifiState& etat, std::uint64_t maintenant_ms) {
+  Json document = Json::object();
+  document["mutations"] = std::exchange(etat.mutations, Json::array());
+  document["comptes_maj"] = etat.comptes_modifies ? etat.comptes : Json(nullptr);
+  document["invitations_maj"] = etat.invitations_modifiees ? etat.invitations : Json(nullptr);
+  etat.comptes_modifies = false;
+  etat.invitations_modifiees = false;
+  document["sessions"] = sessions_actives(etat, maintenant_ms);
+  document["revision"] = etat.revision;
+  return document;
+}
+
+}  // namespace zephal::lan

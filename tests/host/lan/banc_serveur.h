@@ -1,0 +1,52 @@
+#pragma once
+
+// A running LAN host on 127.0.0.1, with a fake front-end store and a temporary
+// data folder.
+#include <gtest/gtest.h>
+
+#include "banc_api.h"
+#include "client_http.h"
+#include "lan/wifi_runtime.h"
+
+namespace zephal::lan::test {
+
+inline constexpr int kPortDeTest = 48200;  // any free port near it will do
+
+inline OptionsWifi options_de_test(const std::filesystem::path& dossier) {
+  OptionsWifi options;
+  options.lecture_asset = [](std::string_view chemin) -> std::optional<Asset> {
+    if (chemin == "index.html") return Asset{"<html><head></head><body>Z</body></html>", "text/html; charset=utf-8"};
+    if (chemin == "assets/gros.js") return Asset{std::string(1 << 20, 'j'), "application/javascript; charset=utf-8"};
+    return std::nullopt;
+  };
+  options.dossier_donnees = [dossier] { return std::optional(dossier); };
+  options.sonde = [](const CibleSonde&) { return std::optional<std::uint32_t>(); };  // no network
+  return options;
+}
+
+class BancServeur : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    runtime = creer_wifi_runtime(options_de_test(dossier.chemin()));
+    auto statut = demarrer_serveur_wifi(*runtime, kPortDeTest, serialiser_json(snapshot_type()));
+    ASSERT_TRUE(statut) << statut.error();
+    port = port_du_statut(*statut);
+  }
+
+  Json commande(const CommandResult& resultat) {
+    EXPECT_TRUE(resultat) << resultat.error();
+    return resultat && resultat->is_string() ? Json::parse(resultat->get<std::string>()) : Json();
+  }
+
+  std::string connecter(const std::string& identifiant, const std::string& pin, const std::string& mdp = "") {
+    Json corps{{"identifiant", identifiant}, {"pin_hash_hex", pin}, {"mot_de_passe_hash_hex", mdp}};
+    Json r = requete(port, "POST", "/api/wifi/login", serialiser_json(corps)).json();
+    return r.value("token", "");
+  }
+
+  DossierTemporaire dossier;
+  std::shared_ptr<WifiRuntime> runtime;
+  std::uint16_t port = 0;
+};
+
+}  // namespace zephal::lan::test

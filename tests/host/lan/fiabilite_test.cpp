@@ -1,0 +1,183 @@
+// Many clients at once, slow and flooding clients, start and stop under load.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "banc_serveur.h"
+
+namespace zephal::lan {
+namespace {
+
+using namespace test;
+using Chrono = std::chrono::steady_clock;
+
+std::size_t threads_du_processus() {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
+}
+
+class Fiabilite : public BancServeur {};
+
+TEST_F(Fiabilite, ClientsConcurrentsSansPerteNiDoublon) {
+  constexpr int kClients = 20;
+  constexpr int kRequetesParClient = 50;
+  std::vector<std::string> jetons;
+  for (int i = 0; i < kClients; ++i) jetons.push_back(connecter("gest", "aaaac2"));
+  std::atomic<int> acceptees{0};
+  std::atomic<int> snapshots{0};
+  std::atomic<int> malformees{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      for (int i = 0; i < kRequetesParClient; ++i) {
+        ReponseBrute r;
+        switch (i % 5) {
+          case 0:
+            r = requete(port, "GET", "/api/wifi/info");
+            break;
+          case 1:
+            r = requete(port, "GET", "/api/wifi/snapshot", "", jetons[c]);
+            break;
+          case 2: {
+            // Two clients send each operation: it must be applied once.
+            std::string op = "op-" + std::to_string(c / 2) + "-" + std::to_string(i);
+            std::string corps = R"({"type":"upsert","table":"voyages_projets","op_uuid":")" + op +
+                                R"(","record":{"id":")" + op + R"("}})";
+            r = requete(port, "POST", "/api/wifi/mutate", corps, jetons[c]);
+            if (r.code == 200 && !r.json().contains("idempotent")) ++acceptees;
+            break;
+          }
+          case 3:
+            r = requete(port, "GET", "/equipe");
+            break;
+          default:
+            if (c == 0) {
+              EXPECT_TRUE(maj_snapshot_wifi(*runtime, R"({"app_nom":"Z"})"));
+              ++snapshots;
+            }
+            r = requete(port, "GET", "/api/wifi/salt?identifiant=gest");
+        }
+        if (r.code != 200) ++malformees;
+      }
+    });
+  }
+  for (std::thread& t : clients) t.join();
+  EXPECT_EQ(malformees.load(), 0);
+  EXPECT_EQ(acceptees.load(), kClients / 2 * kRequetesParClient / 5);
+  Json tirage = Json::parse(tirer_mutations_wifi(*runtime)->get<std::string>());
+  EXPECT_EQ(tirage["mutations"].size(), static_cast<std::size_t>(acceptees.load()));
+  // 1 for the first snapshot, then one per accepted change and per snapshot.
+  EXPECT_EQ(tirage["revision"], 1 + acceptees.load() + snapshots.load());
+}
+
+TEST_F(Fiabilite, ClientsLentsOuMuetsNEpuisentPasLeServeur) {
+  constexpr int kMuets = 500;
+  constexpr int kLents = 500;
+  std::size_t threads_avant = threads_du_processus();
+  std::vector<int> muets;
+  std::vector<int> lents;
+  for (int i = 0; i < kMuets; ++i) muets.push_back(connecter_tcp(port));
+  for (int i = 0; i < kLents; ++i) lents.push_back(connecter_tcp(port));
+  for (int fd : muets) ASSERT_GE(fd, 0);
+  for (int fd : lents) ASSERT_GE(fd, 0);
+
+  std::atomic<bool> fin{false};
+  std::thread goutte_a_goutte([&] {
+    for (int seconde = 0; !fin.load(); ++seconde) {
+      if (seconde % 3 == 0) {
+        for (int fd : lents) ::send(fd, "G", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+      }
+      for (int i = 0; i < 10 && !fin.load(); ++i) std::this_thread::sleep_for(100ms);
+    }
+  });
+
+  // A normal request beside them is answered at once, again and again.
+  for (int i = 0; i < 5; ++i) {
+    auto debut = Chrono::now();
+    EXPECT_EQ(requete(port, "GET", "/api/wifi/info").code, 200);
+    EXPECT_LT(Chrono::now() - debut, 100ms);
+    EXPECT_LE(threads_du_processus(), threads_avant + 5);
+    std::this_thread::sleep_for(1s);
+  }
+
+  // Everyone is cut by its deadline: the silent ones after 5 s, the slow ones after 10 s.
+  auto ferme = [](int fd) {
+    pollfd attente{fd, POLLIN, 0};
+    if (::poll(&attente, 1, 0) != 1) return false;
+    char octet;
+    return ::recv(fd, &octet, 1, MSG_DONTWAIT) == 0;
+  };
+  std::this_thread::sleep_for(6s);
+  for (int fd : muets) EXPECT_TRUE(ferme(fd));
+  std::this_thread::sleep_for(500ms);
+  fin = true;
+  goutte_a_goutte.join();
+  for (int fd : lents) EXPECT_TRUE(ferme(fd));
+  EXPECT_EQ(runtime->connexions_en_lecture(), 0u);
+  for (int fd : muets) ::close(fd);
+  for (int fd : lents) ::close(fd);
+}
+
+TEST_F(Fiabilite, UnClientQuiNeLitPasNeBloquePersonne) {
+  // A snapshot of about 4 MiB.
+  Json snapshot = snapshot_type();
+  Json& voyages = snapshot["tables"]["voyages_projets"];
+  for (int i = 0; i < 8000; ++i) voyages.push_back(Json{{"id", "r" + std::to_string(i)}, {"texte", std::string(500, 'x')}});
+  ASSERT_TRUE(maj_snapshot_wifi(*runtime, serialiser_json(snapshot)));
+  std::string jeton = connecter("gest", "aaaac2");
+
+  // It asks for the snapshot and never reads it.
+  int lent = connecter_tcp(port);
+  int petit = 4096;
+  ::setsockopt(lent, SOL_SOCKET, SO_RCVBUF, &petit, sizeof petit);
+  std::string brut = "GET /api/wifi/snapshot HTTP/1.1\r\nAuthorization: Bearer " + jeton + "\r\n\r\n";
+  ::send(lent, brut.data(), brut.size(), MSG_NOSIGNAL);
+  std::this_thread::sleep_for(300ms);  // the answer is being written, slowly
+
+  for (int i = 0; i < 3; ++i) {
+    auto debut = Chrono::now();
+    EXPECT_EQ(requete(port, "GET", "/api/wifi/info").code, 200);
+    EXPECT_LT(Chrono::now() - debut, 50ms);
+    debut = Chrono::now();
+    EXPECT_TRUE(tirer_mutations_wifi(*runtime));
+    EXPECT_LT(Chrono::now() - debut, 50ms);
+  }
+  EXPECT_GE(runtime->connexions_servies(), 1u);  // still writing to the slow one
+  ::close(lent);
+}
+
+TEST_F(Fiabilite, DemarrerEtArreterPendantQueDesClientsSeConnectent) {
+  std::atomic<bool> fin{false};
+  std::atomic<int> reponses{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < 4; ++c) {
+    clients.emplace_back([&] {
+      while (!fin.load()) {
+        std::string recu = echanger(port, {"GET /api/wifi/info HTTP/1.1\r\n\r\n"});
+        if (!recu.empty()) {
+          auto r = lire_reponse(recu);
+          EXPECT_TRUE(r && r->code == 200) << recu.substr(0, 80);
+          ++reponses;
+        }
+      }
+    });
+  }
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_for(20ms);
+    arreter_serveur_wifi(*runtime);
+    std::this_thread::sleep_for(5ms);
+    auto statut = demarrer_serveur_wifi(*runtime, port, "{}");
+    ASSERT_TRUE(statut) << statut.error();
+    ASSERT_EQ(port_du_statut(*statut), port);  // the same port is taken back
+  }
+  fin = true;
+  for (std::thread& t : clients) t.join();
+  EXPECT_GT(reponses.load(), 0);
+}
+
+}  // namespace
+}  // namespace zephal::lan
