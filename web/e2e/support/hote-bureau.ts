@@ -1,0 +1,193 @@
+/**
+ * The real desktop application in a virtual X server, driven through WebKitWebDriver.
+ *
+ *   const ecran = await demarrerXvfb();
+ *   const pilote = await demarrerPilote(ecran, maison);          // WebKitWebDriver with HOME=maison
+ *   const app = await pilote.ouvrirApplication();                 // starts the executable's test build
+ *   await app.executer<string>('return document.title');
+ *   await app.executerAsync<unknown>('window.__ZEPHAL_HOST__.invoke(...).then(done)');
+ *   const fenetre = await app.fenetre();                          // X window id, geometry, capture
+ *   await app.fermer();                                           // ends the session: the window closes
+ *   await pilote.arreter(); await ecran.arreter();
+ *
+ * The test build (build/zephal-trelmo-pro-webdriver) is the application plus WebDriver automation;
+ * the shipped build/zephal-trelmo-pro never allows it. Its window is found by its title with xdotool
+ * and measured with xwininfo; ImageMagick's import captures it.
+ */
+import { execFile, spawn, type ChildProcess } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { DOSSIER_BUILD, environnementIsole } from './hote-stdio';
+
+const executer = promisify(execFile);
+
+export const CHEMIN_APPLICATION_PILOTABLE = join(DOSSIER_BUILD, 'zephal-trelmo-pro-webdriver');
+export const TITRE_FENETRE = 'ZEPHAL Trelmo Pro';
+
+export interface Ecran {
+  display: string;
+  arreter(): Promise<void>;
+}
+
+function arreterProcessus(processus: ChildProcess): Promise<void> {
+  if (processus.exitCode !== null || processus.signalCode !== null) return Promise.resolve();
+  return new Promise((ok) => {
+    processus.once('exit', () => ok());
+    processus.kill('SIGTERM');
+  });
+}
+
+/** A virtual X server on a free display number (Xvfb picks it and reports it). */
+export function demarrerXvfb(): Promise<Ecran> {
+  return new Promise((ok, echec) => {
+    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+    });
+    let numero = '';
+    xvfb.once('error', echec);
+    xvfb.once('exit', (code) => echec(new Error(`Xvfb arrêté (code ${code})`)));
+    (xvfb.stdio[3] as NodeJS.ReadableStream).on('data', (morceau: Buffer) => {
+      numero += morceau.toString();
+      if (numero.includes('\n')) ok({ display: `:${numero.trim()}`, arreter: () => arreterProcessus(xvfb) });
+    });
+  });
+}
+
+function portLibre(): Promise<number> {
+  return new Promise((ok, echec) => {
+    const serveur = createServer();
+    serveur.once('error', echec);
+    serveur.listen(0, '127.0.0.1', () => {
+      const { port } = serveur.address() as { port: number };
+      serveur.close(() => ok(port));
+    });
+  });
+}
+
+const attendre = (ms: number) => new Promise((ok) => setTimeout(ok, ms));
+
+interface ReponseWebDriver<T> {
+  value: T & { error?: string; message?: string };
+}
+
+export interface Geometrie {
+  largeur: number;
+  hauteur: number;
+}
+
+export interface FenetreX {
+  id: string;
+  geometrie(): Promise<Geometrie>;
+  redimensionner(largeur: number, hauteur: number): Promise<void>;
+  /** Number of distinct colours in the window: 1 for a blank window. */
+  couleurs(): Promise<number>;
+  /** Writes a PNG of the window to `chemin`, for a person to look at. */
+  capturer(chemin: string): Promise<void>;
+}
+
+export interface ApplicationPilotee {
+  executer<T>(script: string, ...args: unknown[]): Promise<T>;
+  /** Runs `script` with `done` bound to the callback that ends it. */
+  executerAsync<T>(script: string, ...args: unknown[]): Promise<T>;
+  fenetre(): Promise<FenetreX>;
+  fermer(): Promise<void>;
+}
+
+export interface Pilote {
+  ouvrirApplication(): Promise<ApplicationPilotee>;
+  arreter(): Promise<void>;
+}
+
+export async function demarrerPilote(ecran: Ecran, maison: string): Promise<Pilote> {
+  if (!existsSync(CHEMIN_APPLICATION_PILOTABLE)) {
+    throw new Error(`${CHEMIN_APPLICATION_PILOTABLE} absent : lancer scripts/build`);
+  }
+  const env = { ...environnementIsole(maison), DISPLAY: ecran.display };
+  const port = await portLibre();
+  const pilote = spawn('WebKitWebDriver', [`--port=${port}`, '--host=local'], { env, stdio: 'ignore' });
+  const base = `http://127.0.0.1:${port}`;
+
+  async function requete<T>(methode: string, chemin: string, corps?: unknown): Promise<T> {
+    const reponse = await fetch(base + chemin, {
+      method: methode,
+      headers: corps === undefined ? undefined : { 'content-type': 'application/json' },
+      body: corps === undefined ? undefined : JSON.stringify(corps),
+    });
+    const json = (await reponse.json()) as ReponseWebDriver<T>;
+    if (!reponse.ok) throw new Error(`WebDriver ${chemin} : ${json.value.error} ${json.value.message ?? ''}`);
+    return json.value;
+  }
+
+  for (let essai = 0; ; essai++) {
+    try {
+      await requete('GET', '/status');
+      break;
+    } catch (erreur) {
+      if (essai > 100) throw erreur;
+      await attendre(50);
+    }
+  }
+
+  async function fenetreX(): Promise<FenetreX> {
+    const xenv = { ...process.env, DISPLAY: ecran.display };
+    const { stdout } = await executer('xdotool', ['search', '--name', `^${TITRE_FENETRE}$`], { env: xenv });
+    const id = stdout.trim().split('\n')[0];
+    if (!id) throw new Error(`fenêtre « ${TITRE_FENETRE} » introuvable`);
+    return {
+      id,
+      async geometrie() {
+        const info = (await executer('xwininfo', ['-id', id], { env: xenv })).stdout;
+        const valeur = (nom: string) => Number(new RegExp(`${nom}:\\s+(\\d+)`).exec(info)?.[1]);
+        return { largeur: valeur('Width'), hauteur: valeur('Height') };
+      },
+      async redimensionner(largeur, hauteur) {
+        await executer('xdotool', ['windowsize', '--sync', id, String(largeur), String(hauteur)], {
+          env: xenv,
+          timeout: 5000,
+        }).catch(() => undefined); // --sync waits for the size asked for, which the minimum refuses
+      },
+      async couleurs() {
+        const { stdout } = await executer('import', ['-window', id, '-format', '%k', 'info:'], { env: xenv });
+        return Number(stdout.trim());
+      },
+      async capturer(chemin) {
+        await executer('import', ['-window', id, chemin], { env: xenv });
+      },
+    };
+  }
+
+  return {
+    async ouvrirApplication() {
+      const session = await requete<{ sessionId: string }>('POST', '/session', {
+        capabilities: {
+          alwaysMatch: { 'webkitgtk:browserOptions': { binary: CHEMIN_APPLICATION_PILOTABLE, args: [] } },
+        },
+      });
+      const chemin = `/session/${session.sessionId}`;
+      const app: ApplicationPilotee = {
+        executer: (script, ...args) => requete('POST', `${chemin}/execute/sync`, { script, args }),
+        executerAsync: (script, ...args) =>
+          requete('POST', `${chemin}/execute/async`, {
+            script: `const done = arguments[arguments.length - 1];\n${script}`,
+            args,
+          }),
+        fenetre: fenetreX,
+        async fermer() {
+          await requete('DELETE', chemin);
+        },
+      };
+      // The entry page is loaded and its script has run once the bridge and the root are there.
+      for (let essai = 0; ; essai++) {
+        const pret = await app.executer<boolean>(
+          "return document.readyState === 'complete' && !!window.__ZEPHAL_HOST__ && document.getElementById('root')?.childElementCount > 0",
+        );
+        if (pret) return app;
+        if (essai > 200) throw new Error("la page de l'application ne s'affiche pas");
+        await attendre(50);
+      }
+    },
+    arreter: () => arreterProcessus(pilote),
+  };
+}
