@@ -1,0 +1,158 @@
+// Benchmark: start-up time and memory of the desktop shell, with the application's
+// embedded front end or with a bare one-line page. Driven by demarrage_memoire.sh.
+//
+//   ZEPHAL_BANC_T0=<ns since the epoch, taken just before exec> banc_demarrage application|nu
+//
+// Prints one JSON line: the time from ZEPHAL_BANC_T0 to the first script of the
+// page, to the end of the page's own scripts, and the PSS of this process and
+// every process it started (the web view's), 2 s after that; then exits.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "asset_store.h"
+#include "configuration_application.h"
+#include "shell/shell.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr auto kAttenteAvantMemoire = 2s;
+
+// Marks are posted through the command bridge, as the front end's own calls are.
+constexpr std::string_view kMarqueDebut =
+    "<script>window.__ZEPHAL_HOST__.invoke('banc_marque',{nom:'premier_script'})</script>";
+constexpr std::string_view kMarqueFin =
+    "<script type=\"module\">window.__ZEPHAL_HOST__.invoke('banc_marque',{nom:'scripts_executes'})</script>";
+constexpr std::string_view kPageNue =
+    "<!doctype html><script>window.__ZEPHAL_HOST__.invoke('banc_marque',{nom:'premier_script'});"
+    "window.__ZEPHAL_HOST__.invoke('banc_marque',{nom:'scripts_executes'})</script>";
+
+long long maintenant_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+bool est_page_entree(std::string_view chemin) {
+  while (chemin.starts_with('/')) chemin.remove_prefix(1);
+  return chemin == "index.html";
+}
+
+// The application's entry page with a classic script first in <head> (the first
+// script of the page) and a module script after the application's own module
+// (it runs once the bundle has run).
+std::optional<zephal::Asset> lecture_application(std::string_view chemin) {
+  auto asset = zephal::chercher_asset(chemin);
+  if (!asset || !est_page_entree(chemin)) return asset;
+  std::string& page = asset->contenu;
+  if (auto tete = page.find("<head>"); tete != std::string::npos) page.insert(tete + 6, kMarqueDebut);
+  if (auto fin = page.find("</head>"); fin != std::string::npos) page.insert(fin, kMarqueFin);
+  return asset;
+}
+
+std::optional<zephal::Asset> lecture_nue(std::string_view chemin) {
+  if (!est_page_entree(chemin)) return std::nullopt;
+  return zephal::Asset{std::string(kPageNue), "text/html; charset=utf-8"};
+}
+
+long long pss_kib(int pid) {
+  std::ifstream fichier("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string ligne;
+  while (std::getline(fichier, ligne)) {
+    if (ligne.rfind("Pss:", 0) == 0) return std::stoll(ligne.substr(4));
+  }
+  return 0;
+}
+
+int parent_de(int pid) {
+  std::ifstream fichier("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(fichier, stat);
+  auto fin_nom = stat.rfind(')');
+  if (fin_nom == std::string::npos) return -1;
+  std::istringstream reste(stat.substr(fin_nom + 2));
+  char etat = 0;
+  int parent = -1;
+  reste >> etat >> parent;
+  return parent;
+}
+
+// This process and all its descendants.
+long long pss_arbre_kib() {
+  std::multimap<int, int> enfants;
+  for (const auto& entree : fs::directory_iterator("/proc")) {
+    const std::string nom = entree.path().filename();
+    if (nom.find_first_not_of("0123456789") != std::string::npos) continue;
+    int pid = std::stoi(nom);
+    enfants.emplace(parent_de(pid), pid);
+  }
+  long long total = 0;
+  std::set<int> vus;
+  std::vector<int> a_voir{getpid()};
+  while (!a_voir.empty()) {
+    int pid = a_voir.back();
+    a_voir.pop_back();
+    if (!vus.insert(pid).second) continue;
+    total += pss_kib(pid);
+    auto [debut, fin] = enfants.equal_range(pid);
+    for (auto it = debut; it != fin; ++it) a_voir.push_back(it->second);
+  }
+  return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const char* t0_texte = std::getenv("ZEPHAL_BANC_T0");
+  if ((mode != "application" && mode != "nu") || t0_texte == nullptr) {
+    std::cerr << "usage : ZEPHAL_BANC_T0=<ns> banc_demarrage application|nu\n";
+    return 2;
+  }
+  const long long t0 = std::stoll(t0_texte);
+
+  std::mutex verrou;
+  std::map<std::string, long long> marques;
+  auto gestionnaire = [&](std::string_view commande, const zephal::Json& arguments) -> zephal::CommandResult {
+    if (commande != "banc_marque") return std::unexpected(std::string("Commande inconnue"));
+    const std::string nom = arguments.value("nom", "");
+    std::lock_guard garde(verrou);
+    marques.emplace(nom, maintenant_ns());
+    if (marques.size() == 2) {
+      std::thread([&] {
+        std::this_thread::sleep_for(kAttenteAvantMemoire);
+        std::lock_guard garde_mesure(verrou);
+        std::printf("{\"mode\":\"%s\",\"premier_script_ms\":%.1f,\"scripts_executes_ms\":%.1f,\"pss_mib\":%.1f}\n",
+                    mode.c_str(), (marques["premier_script"] - t0) / 1e6, (marques["scripts_executes"] - t0) / 1e6,
+                    pss_arbre_kib() / 1024.0);
+        std::fflush(stdout);
+        // The web view's processes end when their connection to this one closes.
+        std::_Exit(0);
+      }).detach();
+    }
+    return zephal::Json(nullptr);
+  };
+
+  auto configuration = zephal::configuration_application(
+      mode == "application" ? zephal::shell::LectureAsset(lecture_application) : zephal::shell::LectureAsset(lecture_nue),
+      gestionnaire);
+  auto shell = zephal::shell::creer_shell(std::move(configuration));
+  if (auto execution = shell->executer(); !execution) {
+    std::cerr << execution.error() << '\n';
+    return 1;
+  }
+  return 0;
+}

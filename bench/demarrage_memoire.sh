@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Start-up time and memory of the desktop application against the same shell
+# opening a bare one-line page, measured in the same run under Xvfb.
+#
+#   bench/demarrage_memoire.sh [runs]      (default 5; needs scripts/build first)
+#
+# Each run starts the shell with a fresh temporary HOME, records the time from
+# exec to the first script of the page (and to the end of the page's scripts),
+# then the PSS of the shell and its web-view processes 2 s later. Prints the
+# medians and the ratios application / bare page.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs="${1:-5}"
+cmake --build build --target banc_demarrage -j2 >/dev/null
+banc=build/bench/banc_demarrage
+
+travail=$(mktemp -d)
+xvfb_pid=""
+nettoyer() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$travail"
+}
+trap nettoyer EXIT
+
+# Xvfb picks a free display and writes its number on fd 3.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 3>"$travail/display" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$travail/display" ] && break; sleep 0.05; done
+display=":$(tr -d '\n' < "$travail/display")"
+
+mesurer() {
+  local mode="$1" maison
+  maison=$(mktemp -d "$travail/maison-XXXX")
+  mkdir -p "$maison/tmp"
+  # The clock starts in the shell that then becomes the benchmark by exec.
+  timeout 60 env -i PATH="$PATH" DISPLAY="$display" HOME="$maison" TMPDIR="$maison/tmp" \
+    XDG_DATA_HOME="$maison/.local/share" XDG_CACHE_HOME="$maison/.cache" XDG_CONFIG_HOME="$maison/.config" \
+    bash -c 'ZEPHAL_BANC_T0=$(date +%s%N) exec "$0" "$1"' "$banc" "$mode" 2>/dev/null
+}
+
+for i in $(seq "$runs"); do
+  for mode in nu application; do
+    ligne=$(mesurer "$mode")
+    echo "  $i $ligne"
+    echo "$ligne" >> "$travail/mesures"
+  done
+done
+
+mediane() {  # mode, field
+  grep "\"mode\":\"$1\"" "$travail/mesures" | sed -E "s/.*\"$2\":([0-9.]+).*/\1/" | sort -n |
+    awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+printf '\n%-32s %12s %12s %8s\n' "médiane de $runs lancements" "page nue" "application" "ratio"
+for champ in premier_script_ms scripts_executes_ms pss_mib; do
+  nu=$(mediane nu "$champ")
+  app=$(mediane application "$champ")
+  printf '%-32s %12s %12s %8s\n' "$champ" "$nu" "$app" "$(awk -v a="$app" -v n="$nu" 'BEGIN { printf "%.2f", a / n }')"
+done
+echo "Objectifs : premier script < 1000 ms et ≤ 1,15 × la page nue ; mémoire ≤ 1,2 × la page nue."
