@@ -125,7 +125,7 @@ export function AssistantInitialisation({ surValider }: ProprietesAssistant) {
             </button>
           )}
           <button type="submit" className="zephal-btn primaire" data-testid="bouton-creer-proprietaire" disabled={enCours}>
-            Créer le compte et démarrer
+            {enCours ? 'Sécurisation du code PIN…' : 'Créer le compte et démarrer'}
           </button>
         </div>
       </form>

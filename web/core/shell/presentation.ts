@@ -42,12 +42,13 @@ export function usePresentation(compteId: string | undefined): Presentation {
   }, []);
 
   // An account becoming current (or a change of screen class) reads its own stored values first.
-  useLayoutEffect(() => {
-    if (compteId) setTheme(lireThemeCompte(stockageLocal(), compteId));
-  }, [compteId]);
-  useLayoutEffect(() => {
+  // Adjusting state during render, rather than in an effect, spares the first frame a second render.
+  const [suivi, setSuivi] = useState({ compteId, telephone: modeTelephone });
+  if (suivi.compteId !== compteId || suivi.telephone !== modeTelephone) {
+    setSuivi({ compteId, telephone: modeTelephone });
+    if (compteId && suivi.compteId !== compteId) setTheme(lireThemeCompte(stockageLocal(), compteId));
     setLues({ preferences: lirePreferencesFormulaire(stockageLocal(), modeTelephone, compteId), compteId, telephone: modeTelephone });
-  }, [compteId, modeTelephone]);
+  }
 
   useLayoutEffect(() => {
     document.documentElement.setAttribute('data-theme', theme);
