@@ -3,7 +3,7 @@
 // first frame of the root screen, in Debian's chromium on the built front end
 // (web/dist, build it first: cd web && npx vite build).
 //
-//   node bench/shell-premier-rendu.mjs [runs]
+//   node bench/shell-premier-rendu.mjs [runs]     (ZEPHAL_DIST=folder serves another build)
 //
 // Two cases: the full shell with the example records (a reload within an unlocked
 // window session) and the owner wizard of a first start. Prints median and p90;
@@ -27,7 +27,7 @@ const serveur = await preview({
   root: web,
   configFile: false,
   logLevel: 'silent',
-  build: { outDir: 'dist' },
+  build: { outDir: process.env.ZEPHAL_DIST || 'dist' },
   preview: { host: '127.0.0.1', port: 0, strictPort: false },
 });
 const url = serveur.resolvedUrls.local[0];

@@ -10,8 +10,9 @@ import { lancerChromium, type OptionsLancement } from './support/chromium';
 import { demarrerServeurStatique, type ServeurStatique } from './support/serveur-statique';
 import { DOSSIER_WEB } from './support/page-de-test';
 
+/** The built front end: web/dist, or the folder named by ZEPHAL_DIST (a private build). */
 export async function servirApplication(): Promise<ServeurStatique> {
-  const dist = join(DOSSIER_WEB, 'dist');
+  const dist = process.env.ZEPHAL_DIST || join(DOSSIER_WEB, 'dist');
   if (!existsSync(join(dist, 'index.html'))) {
     throw new Error('web/dist manque : lancez `cd web && npx vite build` avant les tests de bout en bout.');
   }
