@@ -10,6 +10,7 @@ constexpr int kHauteur = 800;
 // Narrow enough for the phone layouts, from 320 px wide.
 constexpr int kLargeurMinimale = 360;
 constexpr int kHauteurMinimale = 560;
+constexpr std::string_view kIconeFenetre = "/medias/logos/logo-trelmo-256.png";
 
 }  // namespace
 
@@ -31,6 +32,7 @@ shell::Configuration configuration_application(shell::LectureAsset lecture_asset
                   .largeur_minimale = kLargeurMinimale,
                   .hauteur_minimale = kHauteurMinimale},
       .page_entree = std::string(kPageEntree),
+      .icone = std::string(kIconeFenetre),
       .lecture_asset = std::move(lecture_asset),
       .gestionnaire = std::move(gestionnaire),
       .dossier_donnees_web = dossier / "webview",

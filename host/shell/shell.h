@@ -35,6 +35,7 @@ struct Configuration {
   std::string version;
   Fenetre fenetre;
   std::string page_entree;
+  std::string icone;  // path of the window's PNG icon in the store; empty for none
   LectureAsset lecture_asset;
   GestionnaireCommandes gestionnaire;
   std::filesystem::path dossier_donnees_web;  // IndexedDB and localStorage live here

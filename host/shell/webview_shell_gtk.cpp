@@ -138,10 +138,28 @@ class ShellGtk final : public Shell {
     limites.min_width = f.largeur_minimale;
     limites.min_height = f.hauteur_minimale;
     gtk_window_set_geometry_hints(GTK_WINDOW(fenetre_), nullptr, &limites, GDK_HINT_MIN_SIZE);
+    poser_icone();
     gtk_container_add(GTK_CONTAINER(fenetre_), GTK_WIDGET(vue_));
     g_signal_connect(fenetre_, "key-press-event", G_CALLBACK(filtrer_touches_zoom), nullptr);
     g_signal_connect(fenetre_, "destroy", G_CALLBACK(fenetre_detruite), this);
     gtk_widget_show_all(fenetre_);
+  }
+
+  // A missing or unreadable icon leaves the system's default one.
+  void poser_icone() {
+    const std::string& chemin = configuration().icone;
+    if (chemin.empty()) return;
+    auto icone = configuration().lecture_asset(chemin);
+    if (!icone) return;
+    GdkPixbufLoader* lecteur = gdk_pixbuf_loader_new();
+    const bool ecrit = gdk_pixbuf_loader_write(lecteur, reinterpret_cast<const guchar*>(icone->contenu.data()),
+                                               icone->contenu.size(), nullptr);
+    // Closed in every case: a loader must be closed before it is released.
+    const bool ferme = gdk_pixbuf_loader_close(lecteur, nullptr);
+    if (ecrit && ferme) {
+      if (GdkPixbuf* image = gdk_pixbuf_loader_get_pixbuf(lecteur)) gtk_window_set_icon(GTK_WINDOW(fenetre_), image);
+    }
+    g_object_unref(lecteur);
   }
 
   static void servir_requete(WebKitURISchemeRequest* requete, gpointer donnees) {
