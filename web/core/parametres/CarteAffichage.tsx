@@ -1,5 +1,6 @@
 // Display card: form field sizes of this device, backups and example data.
 import { useState } from 'react';
+import { BoutonsSauvegarde } from '../../data/sauvegarde/BoutonsSauvegarde';
 import { effacerExemples, genererExemples, messageErreurBase, obtenirBaseLocale } from '../db';
 import { useShell } from '../shell/contexte';
 import { preferencesParDefaut } from './preferences-formulaire';
@@ -84,7 +85,7 @@ export function CarteAffichage({ afficherMessage }: { afficherMessage(message: s
         >
           {s.modeTelephone ? 'Rétablir par défaut (40 dp / 2 dp)' : 'Rétablir les valeurs par défaut'}
         </button>
-        {/* The encrypted backup's export and restore buttons come with the backup feature. */}
+        <BoutonsSauvegarde afficherMessage={afficherMessage} />
         <button type="button" className="zephal-btn" data-testid="btn-generer-exemples" disabled={occupe} onClick={() => void exemples('generer')}>
           Générer des exemples
         </button>

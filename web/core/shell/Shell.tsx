@@ -3,6 +3,7 @@
 // so that it survives a lock.
 import { useCallback, useEffect, useMemo, useRef, useState, type Dispatch, type SetStateAction } from 'react';
 import { calendrierOuvert } from '../dates/calendrier';
+import { EVT_FERMER_SAUVEGARDE, sauvegardeOuverte } from '../../data/sauvegarde/fenetre-sauvegarde';
 import type { Structure } from '../parametres/structure';
 import { enregistrerStructure as stockerStructure } from '../parametres/enregistrer-structure';
 import type { Compte } from '../../security/compte';
@@ -71,11 +72,12 @@ export function Shell(p: ProprietesShell) {
     const gerer = () => {
       const etape = etapeRetour(navRef.current, {
         calendrierOuvert: calendrierOuvert(),
-        // The backup dialog and the sync conflict queue join here when they exist.
-        sauvegardeOuverte: false,
+        // The sync conflict queue joins here when it exists.
+        sauvegardeOuverte: sauvegardeOuverte(),
         conflitsEnAttente: false,
       });
       if (etape === 'calendrier') window.dispatchEvent(new Event(EVT_RETOUR_CALENDRIER));
+      else if (etape === 'sauvegarde') window.dispatchEvent(new Event(EVT_FERMER_SAUVEGARDE));
       else if (etape === 'protection') setNav(continuerSaisie);
       else if (etape === 'tiroirs') fermerTiroirs();
       else if (etape === 'module' && !envoyerRetourModule()) setNav(retourHistorique);
@@ -124,6 +126,10 @@ export function Shell(p: ProprietesShell) {
     recompter,
     rafraichirComptes: p.rafraichirComptes,
     modeFormation: p.modeFormation,
+    entrainerSurModule: (moduleId) => {
+      p.setModeFormation(true);
+      ouvrirModule(moduleId);
+    },
   };
 
   const { setModeFormation } = p;

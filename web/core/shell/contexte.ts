@@ -36,6 +36,8 @@ export interface ValeurShell {
   /** Reads the accounts again (known accounts of the PIN screen), after the team screen changed one. */
   rafraichirComptes(): Promise<void>;
   modeFormation: boolean;
+  /** "S'entraîner en mode formation": training mode on, then the module opens. */
+  entrainerSurModule(moduleId: string): void;
 }
 
 export const ContexteShell = createContext<ValeurShell | null>(null);

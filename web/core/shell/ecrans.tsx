@@ -1,6 +1,6 @@
 // Which component renders each screen of the catalogue inside the main area.
-// The module screen plugs in through ECRAN_MODULE; team, training, help and
-// about replace their placeholder here when they are built.
+// The module screen plugs in through ECRAN_MODULE; a screen still to be built
+// shows its placeholder.
 import type { ComponentType } from 'react';
 import { EcranParametres } from '../parametres/EcranParametres';
 import type { IdEcran } from './catalogue-ecrans';
@@ -9,6 +9,9 @@ import type { ProprietesEcranModule } from './ecran-module';
 import { EcranJournal } from './EcranJournal';
 import { EcranProvisoire } from './Provisoire';
 import { EcranModule } from '../../modules/ecran/EcranModule';
+import { EcranAide } from '../../training/EcranAide';
+import { EcranAPropos } from '../../training/EcranAPropos';
+import { EcranFormation } from '../../training/EcranFormation';
 
 export const ECRAN_MODULE: ComponentType<ProprietesEcranModule> = EcranModule;
 
@@ -22,6 +25,12 @@ export function EcranCourant({ ecran, module }: { ecran: IdEcran; module: Propri
       return <EcranParametres />;
     case 'journal':
       return <EcranJournal />;
+    case 'formation':
+      return <EcranFormation />;
+    case 'aide':
+      return <EcranAide />;
+    case 'apropos':
+      return <EcranAPropos />;
     default:
       return <EcranProvisoire ecran={ecran} />;
   }

@@ -50,9 +50,11 @@ export function usePresentation(compteId: string | undefined): Presentation {
     setLues({ preferences: lirePreferencesFormulaire(stockageLocal(), modeTelephone, compteId), compteId, telephone: modeTelephone });
   }
 
+  // Applying a theme stores it globally and for the current account (read above before this write).
   useLayoutEffect(() => {
     document.documentElement.setAttribute('data-theme', theme);
-  }, [theme]);
+    ecrireTheme(stockageLocal(), theme, compteId);
+  }, [theme, compteId]);
   useLayoutEffect(() => {
     document.documentElement.classList.toggle(CLASSE_TELEPHONE, modeTelephone);
   }, [modeTelephone]);
@@ -66,13 +68,7 @@ export function usePresentation(compteId: string | undefined): Presentation {
     [compteId, modeTelephone],
   );
 
-  const basculerTheme = useCallback(() => {
-    setTheme((actuel) => {
-      const suivant = themeInverse(actuel);
-      ecrireTheme(stockageLocal(), suivant, compteId);
-      return suivant;
-    });
-  }, [compteId]);
+  const basculerTheme = useCallback(() => setTheme(themeInverse), []);
 
   return {
     theme,
