@@ -2,8 +2,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <filesystem>
+#include <exception>
 #include <memory>
+#include <string>
 
 #include "shell/automatisation_gtk.h"
 #include "shell/executeur_commandes.h"
@@ -211,7 +212,11 @@ class ShellGtk final : public Shell {
                                          JSC_CONTEXT(g_object_ref(jsc_value_get_context(valeur))), CommandResult{}};
     GestionnaireCommandes gestionnaire = shell->configuration().gestionnaire;
     shell->executeur_->soumettre([gestionnaire, appel = std::move(*appel), attente] {
-      attente->resultat = gestionnaire(appel.commande, appel.arguments);
+      try {
+        attente->resultat = gestionnaire(appel.commande, appel.arguments);
+      } catch (const std::exception& e) {
+        attente->resultat = std::unexpected("Erreur interne de l'hôte : " + std::string(e.what()));
+      }
       g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, repondre, attente, liberer_reponse);
     });
     return TRUE;
