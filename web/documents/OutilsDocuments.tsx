@@ -1,6 +1,5 @@
 // The document tools of the module list: CSV import and export, list
 // orientation, alignment mode, A4 preview and blank form.
-import { useRef } from 'react';
 import { Icone } from '../core/Icone';
 import type { DefinitionModule, ValeursFiche } from '../modules/types';
 import { SelecteurOrientation } from './SelecteurOrientation';
@@ -17,31 +16,15 @@ interface ProprietesOutils {
 }
 
 export function OutilsDocuments({ module, visibles, peutEcrire, documents, alignement }: ProprietesOutils) {
-  const choixFichier = useRef<HTMLInputElement>(null);
   const id = (nom: string) => `${nom}-${module.id}`;
   const vide = visibles.length === 0;
   return (
     <>
       {peutEcrire && (
-        <>
-          <button type="button" className="zephal-btn" data-testid={id('csv-import')} onClick={() => choixFichier.current?.click()}>
+        <button type="button" className="zephal-btn" data-testid={id('csv-import')} onClick={documents.choisirFichierCsv}>
             <Icone nom="importer" />
             Importer CSV
           </button>
-          <input
-            ref={choixFichier}
-            type="file"
-            accept=".csv,text/csv"
-            hidden
-            data-testid={id('csv-import-fichier')}
-            onChange={(e) => {
-              const fichier = e.target.files?.[0];
-              // Cleared at once, so that the same file can be chosen again.
-              e.target.value = '';
-              if (fichier) void documents.importerFichierCsv(fichier);
-            }}
-          />
-        </>
       )}
       <button type="button" className="zephal-btn" data-testid={id('csv-export')} disabled={vide} onClick={() => void documents.exporterCsv(visibles)}>
         <Icone nom="csv" />

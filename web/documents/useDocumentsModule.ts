@@ -148,6 +148,31 @@ export function useDocumentsModule(p: ParametresDocuments) {
     [message, module],
   );
 
+  // The file chooser lives outside the tools, which close on phones as soon as a button is pressed.
+  const choixFichier = useRef<HTMLInputElement | null>(null);
+  const importer = useRef(importerFichierCsv);
+  importer.current = importerFichierCsv;
+  useEffect(() => () => choixFichier.current?.remove(), []);
+  const choisirFichierCsv = useCallback(() => {
+    let entree = choixFichier.current;
+    if (!entree) {
+      entree = document.createElement('input');
+      entree.type = 'file';
+      entree.accept = '.csv,text/csv';
+      entree.hidden = true;
+      entree.dataset.testid = `csv-import-fichier-${module.id}`;
+      entree.addEventListener('change', () => {
+        const fichier = entree?.files?.[0];
+        // Cleared at once, so that the same file can be chosen again.
+        if (entree) entree.value = '';
+        if (fichier) void importer.current(fichier);
+      });
+      document.body.appendChild(entree);
+      choixFichier.current = entree;
+    }
+    entree.click();
+  }, [module.id]);
+
   const partagerWhatsApp = useCallback(
     (fiche: ValeursFiche) => {
       void ouvrirWhatsApp(recapitulatifWhatsApp(module, props.current.structure, fiche));
@@ -155,6 +180,8 @@ export function useDocumentsModule(p: ParametresDocuments) {
     },
     [message, module],
   );
+
+  const fermerApercu = useCallback(() => setApercu(null), []);
 
   const requeteApercu = useMemo(() => {
     if (!apercu) return null;
@@ -178,12 +205,13 @@ export function useDocumentsModule(p: ParametresDocuments) {
     ficheVierge,
     exporterCsv,
     importerFichierCsv,
+    choisirFichierCsv,
     partagerWhatsApp,
     apercu,
     requeteApercu,
     ouvrirApercuListe: (fiches: readonly ValeursFiche[]) => setApercu({ genre: 'liste', fiches }),
     ouvrirApercuFiche: (fiche: ValeursFiche) => setApercu({ genre: 'fiche', fiche }),
-    fermerApercu: () => setApercu(null),
+    fermerApercu,
     /** The preview's orientation is the preference of its kind; the request is rebuilt from it. */
     changerOrientationApercu: (orientation: Orientation) =>
       apercu?.genre === 'fiche' ? changerOrientationFiche(orientation) : changerOrientationListe(orientation),

@@ -1,5 +1,6 @@
 // Settings screen: a column of cards, with one message line shared by all.
 import { useState } from 'react';
+import { BlocOrientation } from '../../documents/BlocOrientation';
 import { useShell } from '../shell/contexte';
 import { CarteAffichage } from './CarteAffichage';
 import { CarteIdentite } from './CarteIdentite';
@@ -44,8 +45,7 @@ export function EcranParametres() {
       )}
       <CarteIdentite afficherMessage={setMessage} />
       <CarteVisuels afficherMessage={setMessage} />
-      {/* The A4 orientation preferences come with the table layout model. */}
-      <section className="zephal-card" id="param-orientation" data-testid="param-orientation" hidden />
+      <BlocOrientation afficherMessage={setMessage} />
       <CarteAffichage afficherMessage={setMessage} />
     </section>
   );

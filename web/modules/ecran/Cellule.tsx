@@ -16,6 +16,3 @@ export function ValeurCellule({ champ, valeur, devise }: { champ: DefinitionCham
   if (estChampMontant(champ)) return <>{formaterMontant(valeur, devise)}</>;
   return <>{texteBrut(valeur)}</>;
 }
-
-/** Documents and files come with a later version: their buttons show, disabled, with this tooltip. */
-export const INFOBULLE_A_VENIR = 'Disponible dans une prochaine version (documents A4 et fichiers).';

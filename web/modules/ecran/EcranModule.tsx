@@ -4,6 +4,9 @@ import { Icone } from '../../core/Icone';
 import { useShell } from '../../core/shell/contexte';
 import type { ProprietesEcranModule } from '../../core/shell/ecran-module';
 import { DEVISE_PAR_DEFAUT } from '../../core/montants';
+import { ApercuModule } from '../../documents/ApercuModule';
+import { useAlignementTableau } from '../../documents/useAlignementTableau';
+import { useDocumentsModule } from '../../documents/useDocumentsModule';
 import { moduleParId, moduleParTable } from '../catalogue';
 import type { DefinitionModule } from '../types';
 import { texteCompte, type MemoireVues } from '../liste';
@@ -11,7 +14,7 @@ import { Formulaire } from '../formulaire/Formulaire';
 import { ModaleCreationRapide } from '../formulaire/ModaleCreationRapide';
 import { ModaleSaisie } from '../formulaire/ModaleSaisie';
 import type { TablesLan } from './chargement';
-import type { EnvoyeurChangementLan } from './enregistrement';
+import { enregistrerDansModule, type EnvoyeurChangementLan } from './enregistrement';
 import { FeuilleActionsLigne } from './FeuilleActionsLigne';
 import { ModaleSuppression } from './ModaleSuppression';
 import { OutilsModule } from './OutilsModule';
@@ -40,6 +43,19 @@ function EcranModuleOuvert(p: ProprietesEcranModuleComplet & { module: Definitio
   const modeTelephone = shell.modeTelephone;
   const e = useEcranModule(p);
   const { module, droits, vue, formulaire } = e;
+  const alignement = useAlignementTableau(module.id);
+  const documents = useDocumentsModule({
+    module,
+    structure: shell.structure,
+    disposition: alignement.disposition,
+    peutEcrire: droits.peutEcrire,
+    afficherMessage: e.setMessage,
+    enregistrer: async (valeurs) => (await enregistrerDansModule(e.contexte(), module.table, valeurs)).ok,
+    apresImport: async () => {
+      await e.recharger();
+      p.surDonneesChangees();
+    },
+  });
   const titreVue =
     vue === 'formulaire' ? (formulaire?.idEdite === undefined ? 'Nouveau' : 'Modifier') : vue === 'fiche' ? 'Fiche' : '';
   const actionsFiche = e.actionsLigne ? e.fiches.find((f) => f.id === e.actionsLigne) : undefined;
@@ -83,6 +99,9 @@ function EcranModuleOuvert(p: ProprietesEcranModuleComplet & { module: Definitio
             module={module}
             modeTelephone={modeTelephone}
             peutEcrire={droits.peutEcrire}
+            visibles={e.visibles}
+            documents={documents}
+            alignement={alignement}
             ouverts={e.outilsOuverts}
             basculer={() => e.setOutilsOuverts((o) => !o)}
           />
@@ -98,7 +117,9 @@ function EcranModuleOuvert(p: ProprietesEcranModuleComplet & { module: Definitio
         </div>
       )}
 
-      {vue === 'liste' && <VueListe e={e} devise={devise} modeTelephone={modeTelephone} />}
+      {vue === 'liste' && (
+        <VueListe e={e} devise={devise} modeTelephone={modeTelephone} documents={documents} alignement={alignement} />
+      )}
       {vue === 'fiche' && e.ficheAffichee && (
         <VueFiche
           module={module}
@@ -107,6 +128,7 @@ function EcranModuleOuvert(p: ProprietesEcranModuleComplet & { module: Definitio
           modeTelephone={modeTelephone}
           peutEcrire={droits.peutEcrire}
           peutSupprimer={droits.peutSupprimer}
+          documents={documents}
           modifier={() => e.ouvrirEdition(e.ficheAffichee!)}
           supprimer={() => e.demanderSuppression([e.ficheAffichee!.id], `cette fiche (${module.objetCentral})`)}
         />
@@ -135,12 +157,14 @@ function EcranModuleOuvert(p: ProprietesEcranModuleComplet & { module: Definitio
           fiche={actionsFiche}
           peutEcrire={droits.peutEcrire}
           peutSupprimer={droits.peutSupprimer}
+          documents={documents}
           fermer={() => e.setActionsLigne(null)}
           ouvrir={() => e.ouvrirFiche(actionsFiche)}
           modifier={() => e.ouvrirEdition(actionsFiche)}
           supprimer={(libelle) => e.demanderSuppression([actionsFiche.id], libelle)}
         />
       )}
+      <ApercuModule documents={documents} module={module} message={e.message} />
       {e.confirmation && (
         <ModaleSuppression
           libelle={e.confirmation.libelle}

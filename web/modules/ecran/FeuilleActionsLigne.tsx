@@ -1,9 +1,9 @@
 // The action sheet of one row of the phone list.
 import type { Fiche } from '../../core/db';
 import { Icone } from '../../core/Icone';
+import type { DocumentsModule } from '../../documents/useDocumentsModule';
 import type { DefinitionModule } from '../types';
 import { libelleFiche } from '../liste';
-import { INFOBULLE_A_VENIR } from './Cellule';
 import { Modale } from './Modale';
 
 interface ProprietesFeuille {
@@ -11,13 +11,14 @@ interface ProprietesFeuille {
   fiche: Fiche;
   peutEcrire: boolean;
   peutSupprimer: boolean;
+  documents: DocumentsModule;
   fermer(): void;
   ouvrir(): void;
   modifier(): void;
   supprimer(libelle: string): void;
 }
 
-export function FeuilleActionsLigne({ module, fiche, ...p }: ProprietesFeuille) {
+export function FeuilleActionsLigne({ module, fiche, documents, ...p }: ProprietesFeuille) {
   const libelle = libelleFiche(module, fiche);
   return (
     <Modale nom={`Actions — ${libelle}`} testId={`menu-actions-ligne-${module.id}`} fermer={p.fermer} classe="zephal-feuille-actions">
@@ -42,11 +43,27 @@ export function FeuilleActionsLigne({ module, fiche, ...p }: ProprietesFeuille) 
             Modifier l'enregistrement
           </button>
         )}
-        <button type="button" className="zephal-btn" data-testid={`action-pdf-ligne-${module.id}`} disabled title={INFOBULLE_A_VENIR}>
+        <button
+          type="button"
+          className="zephal-btn"
+          data-testid={`action-pdf-ligne-${module.id}`}
+          onClick={() => {
+            p.fermer();
+            documents.ouvrirApercuFiche(fiche);
+          }}
+        >
           <Icone nom="pdf" />
           Consulter / PDF A4 interne
         </button>
-        <button type="button" className="zephal-btn" disabled title={INFOBULLE_A_VENIR}>
+        <button
+          type="button"
+          className="zephal-btn"
+          data-testid={`action-imprimer-ligne-${module.id}`}
+          onClick={() => {
+            p.fermer();
+            void documents.imprimerFiche(fiche);
+          }}
+        >
           <Icone nom="imprimer" />
           Imprimer A4
         </button>

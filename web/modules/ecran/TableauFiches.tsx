@@ -1,15 +1,9 @@
 // The full record table: selection, the first six list columns and the row
 // actions, shown a page at a time so that large lists stay responsive.
-import { useMemo, useState, type CSSProperties } from 'react';
+import { useMemo, useState } from 'react';
 import type { Fiche } from '../../core/db';
 import { Icone } from '../../core/Icone';
-import {
-  chargerDisposition,
-  LIGNE_ENTETE,
-  PADDING_CSS,
-  resoudreStyle,
-  type DispositionTableau,
-} from '../../documents/disposition-tableau';
+import type { useAlignementTableau } from '../../documents/useAlignementTableau';
 import { champParCle } from '../catalogue';
 import type { DefinitionModule, SensTri } from '../types';
 import { texteBrut, ValeurCellule } from './Cellule';
@@ -19,11 +13,6 @@ export const LIGNES_PAR_PAGE = 100;
 export const COLONNES_TABLEAU = 6;
 /** Codes and short values read badly when wrapped; other texts wrap so that the columns fit. */
 const TYPES_SUR_UNE_LIGNE = new Set(['date', 'montant', 'calcule', 'entier', 'statut', 'reference']);
-
-export function stylePour(disposition: DispositionTableau, idFiche: string, cle: string, type: string): CSSProperties {
-  const style = resoudreStyle(disposition, idFiche, cle, type);
-  return { textAlign: style.h, verticalAlign: style.v, padding: PADDING_CSS[style.pad] };
-}
 
 interface ProprietesTableau {
   module: DefinitionModule;
@@ -38,12 +27,14 @@ interface ProprietesTableau {
   basculerToutSelectionner(): void;
   ouvrir(fiche: Fiche): void;
   modifier(fiche: Fiche): void;
+  /** The module's table layout and alignment mode. */
+  alignement: ReturnType<typeof useAlignementTableau>;
 }
 
 export function TableauFiches(p: ProprietesTableau) {
   const { module, fiches, devise } = p;
   const [limite, setLimite] = useState(LIGNES_PAR_PAGE);
-  const [disposition] = useState(() => chargerDisposition(module.id));
+  const a = p.alignement;
   const colonnes = useMemo(() => module.colonnes.slice(0, COLONNES_TABLEAU), [module]);
   const premiere = colonnes[0];
   const affichees = fiches.slice(0, limite);
@@ -69,15 +60,17 @@ export function TableauFiches(p: ProprietesTableau) {
               return (
                 <th
                   key={cle}
-                  style={stylePour(disposition, LIGNE_ENTETE, cle, champ?.type ?? 'texte')}
+                  {...a.attributsEntete(cle, champ?.type ?? 'texte')}
+                  className={a.estCible('__header__', cle) ? 'zephal-cellule-cible' : undefined}
                   aria-sort={p.tri.colonne === cle ? (p.tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}
                 >
                   <button
                     type="button"
                     className="zephal-entete-tri"
                     data-testid={`trier-${cle}`}
-                    title="Cliquer pour trier (double-clic pour aligner)"
-                    onClick={() => p.trierPar(cle)}
+                    title={a.infobulleEntete}
+                    onClick={() => a.clicEntete(cle, () => p.trierPar(cle))}
+                    onDoubleClick={() => a.doubleClicEntete(cle)}
                   >
                     {(champ?.libelle ?? cle) + sens}
                   </button>
@@ -88,7 +81,7 @@ export function TableauFiches(p: ProprietesTableau) {
           </tr>
         </thead>
         <tbody>
-          {affichees.map((fiche) => {
+          {affichees.map((fiche, position) => {
             const nomLigne = texteBrut(fiche[premiere]) || fiche.id;
             return (
               <tr key={fiche.id} data-fiche-id={fiche.id} className={selection.has(fiche.id) ? 'selectionnee' : undefined}>
@@ -102,11 +95,17 @@ export function TableauFiches(p: ProprietesTableau) {
                 </td>
                 {colonnes.map((cle, rang) => {
                   const champ = champParCle(module, cle);
+                  const classes = [
+                    rang === 0 || (champ && TYPES_SUR_UNE_LIGNE.has(champ.type)) ? 'zephal-une-ligne' : '',
+                    a.estCible(fiche.id, cle) ? 'zephal-cellule-cible' : '',
+                  ].filter(Boolean);
                   return (
                     <td
                       key={cle}
-                      className={rang === 0 || (champ && TYPES_SUR_UNE_LIGNE.has(champ.type)) ? 'zephal-une-ligne' : undefined}
-                      style={stylePour(disposition, fiche.id, cle, champ?.type ?? 'texte')}
+                      className={classes.length > 0 ? classes.join(' ') : undefined}
+                      {...a.attributsCellule(fiche.id, cle, champ?.type ?? 'texte')}
+                      onClick={() => a.clicCellule(fiche.id, cle, position + 1)}
+                      onDoubleClick={() => a.clicCellule(fiche.id, cle, position + 1, true)}
                     >
                       {rang === 0 && fiche.est_exemple === true && <span className="zephal-badge gris zephal-badge-exemple">EXEMPLE</span>}
                       <ValeurCellule champ={champ} valeur={fiche[cle]} devise={devise} />

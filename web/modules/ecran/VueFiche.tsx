@@ -2,11 +2,13 @@
 import type { Fiche } from '../../core/db';
 import { Icone } from '../../core/Icone';
 import { formaterMontant } from '../../core/montants';
+import { SelecteurOrientation } from '../../documents/SelecteurOrientation';
+import type { DocumentsModule } from '../../documents/useDocumentsModule';
 import { estChampMontant } from '../../documents/valeurs-document';
 import { presentationChamp } from '../formulaire';
 import type { DefinitionChamp, DefinitionModule } from '../types';
 import { champStatut, classeBadgeStatut } from '../liste';
-import { INFOBULLE_A_VENIR, texteBrut } from './Cellule';
+import { texteBrut } from './Cellule';
 
 /** Shown values longer than this take the full width on phones. */
 const LONGUEUR_MAX_DEMI = 26;
@@ -23,11 +25,12 @@ interface ProprietesVueFiche {
   modeTelephone: boolean;
   peutEcrire: boolean;
   peutSupprimer: boolean;
+  documents: DocumentsModule;
   modifier(): void;
   supprimer(): void;
 }
 
-export function VueFiche({ module, fiche, devise, modeTelephone, ...p }: ProprietesVueFiche) {
+export function VueFiche({ module, fiche, devise, modeTelephone, documents, ...p }: ProprietesVueFiche) {
   const reference = texteBrut(fiche[module.colonnes[0]]) || fiche.id.slice(0, 8);
   const statut = champStatut(module);
   const valeurStatut = statut ? texteBrut(fiche[statut.cle]) : '';
@@ -74,22 +77,31 @@ export function VueFiche({ module, fiche, devise, modeTelephone, ...p }: Proprie
             Modifier
           </button>
         )}
-        <button type="button" className="zephal-btn" disabled title={INFOBULLE_A_VENIR}>
+        <button type="button" className="zephal-btn" data-testid={`whatsapp-${module.id}`} onClick={() => documents.partagerWhatsApp(fiche)}>
           <Icone nom="whatsapp" />
           WhatsApp
         </button>
-        <select className="zephal-select zephal-select-orientation" aria-label="Orientation de la fiche" disabled title={INFOBULLE_A_VENIR}>
-          <option>Portrait</option>
-        </select>
-        <button type="button" className="zephal-btn" disabled title={INFOBULLE_A_VENIR}>
+        <SelecteurOrientation
+          prefixe="orientation-fiche"
+          type="fiche"
+          compact
+          valeur={documents.orientationFiche}
+          surChoix={documents.changerOrientationFiche}
+        />
+        <button type="button" className="zephal-btn" data-testid={`apercu-fiche-${module.id}`} onClick={() => documents.ouvrirApercuFiche(fiche)}>
           <Icone nom="oeil" />
           Aperçu
         </button>
-        <button type="button" className="zephal-btn" data-testid={`imprimer-${module.id}`} disabled title={INFOBULLE_A_VENIR}>
+        <button type="button" className="zephal-btn" data-testid={`imprimer-${module.id}`} onClick={() => void documents.imprimerFiche(fiche)}>
           <Icone nom="imprimer" />
           Imprimer
         </button>
-        <button type="button" className="zephal-btn primaire" data-testid={`pdf-${module.id}`} disabled title={INFOBULLE_A_VENIR}>
+        <button
+          type="button"
+          className="zephal-btn primaire"
+          data-testid={`pdf-${module.id}`}
+          onClick={() => (modeTelephone ? documents.ouvrirApercuFiche(fiche) : void documents.exporterFichePdf(fiche))}
+        >
           <Icone nom="pdf" />
           {modeTelephone ? 'PDF interne' : 'Exporter PDF'}
         </button>

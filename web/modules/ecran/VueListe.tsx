@@ -2,15 +2,28 @@
 // the records (full table, or the compact list on phones).
 import { useMemo } from 'react';
 import { Icone } from '../../core/Icone';
+import { BarreAlignement } from '../../documents/BarreAlignement';
+import type { useAlignementTableau } from '../../documents/useAlignementTableau';
+import type { DocumentsModule } from '../../documents/useDocumentsModule';
+import { champParCle } from '../catalogue';
 import { evaluerIndicateurs, texteIndicateur } from '../indicateurs';
 import { baseIndicateurs, champStatut, FILTRE_TOUS } from '../liste';
-import { INFOBULLE_A_VENIR } from './Cellule';
 import { ListeCompacte } from './ListeCompacte';
 import { TableauFiches } from './TableauFiches';
 import type { EtatEcranModule } from './useEcranModule';
 
-export function VueListe({ e, devise, modeTelephone }: { e: EtatEcranModule; devise: string; modeTelephone: boolean }) {
+interface ProprietesVueListe {
+  e: EtatEcranModule;
+  devise: string;
+  modeTelephone: boolean;
+  documents: DocumentsModule;
+  alignement: ReturnType<typeof useAlignementTableau>;
+}
+
+export function VueListe({ e, devise, modeTelephone, documents, alignement }: ProprietesVueListe) {
   const { module, droits, visibles } = e;
+  const cible = alignement.etat.cible;
+  const champCible = cible ? champParCle(module, cible.cleChamp) : undefined;
   const statut = champStatut(module);
   const indicateurs = useMemo(() => evaluerIndicateurs(module, baseIndicateurs(visibles)), [module, visibles]);
   const selectionnees = e.selection.length;
@@ -82,11 +95,28 @@ export function VueListe({ e, devise, modeTelephone }: { e: EtatEcranModule; dev
               Supprimer ({selectionnees})
             </button>
           )}
-          <button type="button" className="zephal-btn" disabled title={INFOBULLE_A_VENIR}>
+          <button
+            type="button"
+            className="zephal-btn"
+            data-testid={`pdf-selection-${module.id}`}
+            onClick={() => void documents.exporterSelectionPdf(visibles.filter((f) => e.selection.includes(f.id)))}
+          >
             <Icone nom="pdf" />
             Exporter PDF sélection
           </button>
         </div>
+      )}
+
+      {alignement.etat.actif && visibles.length > 0 && (
+        <BarreAlignement
+          disposition={alignement.disposition}
+          cible={cible}
+          portee={alignement.etat.portee}
+          libelleColonne={champCible?.libelle ?? cible?.cleChamp ?? ''}
+          typeColonne={champCible?.type ?? 'texte'}
+          surPortee={alignement.changerPortee}
+          surAction={alignement.appliquer}
+        />
       )}
 
       {e.chargement && e.fiches.length === 0 ? (
@@ -111,7 +141,7 @@ export function VueListe({ e, devise, modeTelephone }: { e: EtatEcranModule; dev
             </>
           )}
         </div>
-      ) : modeTelephone ? (
+      ) : modeTelephone && !alignement.etat.actif ? (
         <ListeCompacte
           module={module}
           fiches={visibles}
@@ -140,6 +170,7 @@ export function VueListe({ e, devise, modeTelephone }: { e: EtatEcranModule; dev
           basculerToutSelectionner={e.basculerToutSelectionner}
           ouvrir={e.ouvrirFiche}
           modifier={e.ouvrirEdition}
+          alignement={alignement}
         />
       )}
     </>

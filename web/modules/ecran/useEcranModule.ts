@@ -383,6 +383,7 @@ export function useEcranModule(p: ParametresEcran) {
     ouvrirCreationRapide,
     apresCreationRapide,
     contexte,
+    recharger,
   };
 }
 
