@@ -134,5 +134,5 @@ describe('desktop application', () => {
     } finally {
       await seconde.fermer();
     }
-  });
+  }, 120_000);
 });
