@@ -3,20 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "lecture_fichier.h"
 
 namespace zephal {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string lire(const fs::path& chemin) {
-  std::ifstream flux(chemin, std::ios::binary);
-  std::ostringstream contenu;
-  contenu << flux.rdbuf();
-  return contenu.str();
-}
+using test::lire_fichier;
 
 // The store is the build of web/dist this executable embedded.
 TEST(AssetStore, ChaqueFichierDuFrontEstRenduOctetPourOctet) {
@@ -28,7 +23,7 @@ TEST(AssetStore, ChaqueFichierDuFrontEstRenduOctetPourOctet) {
     const std::string chemin = std::string(1, '/').append(fs::relative(element.path(), dist).generic_string());
     auto asset = chercher_asset(chemin);
     ASSERT_TRUE(asset.has_value()) << chemin;
-    EXPECT_TRUE(asset->contenu == lire(element.path())) << chemin;
+    EXPECT_TRUE(asset->contenu == lire_fichier(element.path())) << chemin;
     EXPECT_EQ(asset->type_mime, type_mime_pour(chemin)) << chemin;
     ++fichiers;
   }

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "environnement_temporaire.h"
+#include "lecture_fichier.h"
 #include "ouvreur_enregistre.h"
 
 namespace zephal {
@@ -13,12 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string lire(const fs::path& chemin) {
-  std::ifstream flux(chemin, std::ios::binary);
-  std::ostringstream contenu;
-  contenu << flux.rdbuf();
-  return contenu.str();
-}
+using test::lire_fichier;
 
 class EnregistrementFichier : public ::testing::Test {
  protected:
@@ -32,7 +27,7 @@ TEST_F(EnregistrementFichier, EcritSousDocumentsEtRendLeCheminComplet) {
   ASSERT_TRUE(resultat.has_value()) << resultat.error();
   const fs::path attendu = documents() / "ZEPHAL Trelmo Pro" / "Fiche _t_.pdf";
   EXPECT_EQ(*resultat, Json(attendu.string()));
-  EXPECT_EQ(lire(attendu), "ABC");
+  EXPECT_EQ(lire_fichier(attendu), "ABC");
   EXPECT_TRUE(ouvreur.ouvertures.empty());
 }
 
@@ -42,7 +37,7 @@ TEST_F(EnregistrementFichier, LesNomsNettoyesRestentDansLeDossier) {
   // "../.." becomes ".._..", whose dots at both ends go.
   const fs::path attendu = documents() / "_" / "_.._x.pdf";
   EXPECT_EQ(*resultat, Json(attendu.string()));
-  EXPECT_EQ(lire(attendu), "AB");
+  EXPECT_EQ(lire_fichier(attendu), "AB");
 
   auto par_defaut = enregistrer_fichier_local("", "...", "QUJD", OuvrirApres::Non);
   ASSERT_TRUE(par_defaut.has_value());
@@ -54,7 +49,7 @@ TEST_F(EnregistrementFichier, UnDeuxiemeEnregistrementRemplaceLePremier) {
   auto second = enregistrer_fichier_local("Z", "a.txt", "QUI=", OuvrirApres::Non);       // AB
   ASSERT_TRUE(premier.has_value() && second.has_value());
   EXPECT_EQ(*premier, *second);
-  EXPECT_EQ(lire(second->get<std::string>()), "AB");
+  EXPECT_EQ(lire_fichier(second->get<std::string>()), "AB");
 }
 
 TEST_F(EnregistrementFichier, OuvreApresSiDemandeEtIgnoreUnEchecDOuverture) {
@@ -101,7 +96,7 @@ TEST_F(EnregistrementFichier, DossierDeBaseSansDocuments) {
   EXPECT_EQ(dossier_base_enregistrement(), temporaire);
   auto resultat = enregistrer_fichier_local("Z", "a.pdf", "QUJD", OuvrirApres::Non);
   ASSERT_TRUE(resultat.has_value());
-  EXPECT_EQ(lire(temporaire / "Z" / "a.pdf"), "ABC");
+  EXPECT_EQ(lire_fichier(temporaire / "Z" / "a.pdf"), "ABC");
 }
 
 TEST_F(EnregistrementFichier, DossierDocumentsDesReglagesXdg) {
