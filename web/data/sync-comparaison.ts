@@ -96,3 +96,29 @@ export function versionOuUn(fiche: Record<string, unknown>): number {
 /** Settling keeps the chosen side one version above both. */
 export const versionResolue = (e: Pick<EntreeConflit, 'local' | 'distant'>) =>
   Math.max(versionOuUn(e.local), versionOuUn(e.distant)) + 1;
+
+const SYSTEME = new Set(['id', 'op_uuid', 'cree_le', 'modifie_le', 'version_enregistrement', 'est_exemple', 'est_formation']);
+
+export interface LigneComparaison {
+  cle: string;
+  local: string;
+  distant: string;
+  differe: boolean;
+}
+
+function texteValeur(valeur: unknown): string {
+  if (valeur === undefined || valeur === null) return '—';
+  return typeof valeur === 'object' ? JSON.stringify(valeur) : String(valeur);
+}
+
+/** One row per business field of either side: the local record's fields first, in their order. */
+export function lignesComparaison(e: Pick<EntreeConflit, 'local' | 'distant'>): LigneComparaison[] {
+  const cles = [...Object.keys(e.local), ...Object.keys(e.distant).filter((c) => !(c in e.local))];
+  return cles
+    .filter((cle) => !SYSTEME.has(cle))
+    .map((cle) => {
+      const local = texteValeur(e.local[cle]);
+      const distant = texteValeur(e.distant[cle]);
+      return { cle, local, distant, differe: local !== distant };
+    });
+}

@@ -159,3 +159,17 @@ describe('settling a conflict', () => {
     expect(notifications).toBe(3);
   });
 });
+
+describe('comparison rows of the dialog', () => {
+  it('lists business fields of both sides, local ones first, and marks the differences', async () => {
+    const { lignesComparaison } = await import('./sync-comparaison');
+    const local = { id: 'a', destination: 'Lomé', budget: 10, modifie_le: 'x', note: null };
+    const distant = { id: 'a', budget: 10, destination: 'Accra', statut: 'Validé', modifie_le: 'y' };
+    expect(lignesComparaison({ local, distant })).toEqual([
+      { cle: 'destination', local: 'Lomé', distant: 'Accra', differe: true },
+      { cle: 'budget', local: '10', distant: '10', differe: false },
+      { cle: 'note', local: '—', distant: '—', differe: false },
+      { cle: 'statut', local: '—', distant: 'Validé', differe: true },
+    ]);
+  });
+});

@@ -7,9 +7,11 @@ import { paysParCode } from '../parametres/pays';
 import { CATALOGUE_MODULES } from '../../modules/catalogue';
 import { libelleRole } from '../../security/roles';
 import { useShell } from './contexte';
+import { useEquipe, useEtatClient } from '../../team/ecrans/contexte-equipe';
 
 export function Accueil() {
   const s = useShell();
+  const etatClient = useEtatClient(useEquipe()?.client ?? null);
   const [chargement, setChargement] = useState(false);
   const pays = paysParCode(s.structure.paysCode);
   const total = CATALOGUE_MODULES.reduce((somme, m) => somme + (s.comptages[m.id] ?? 0), 0);
@@ -75,6 +77,12 @@ export function Accueil() {
           <span className="zephal-kpi-libelle">Modules intégrés</span>
           <span className="zephal-kpi-valeur">5</span>
         </div>
+        {s.clientLan && etatClient && (
+          <div className="zephal-kpi zephal-card" data-testid="kpi-mode-collaborateur">
+            <span className="zephal-kpi-libelle">Mode collaborateur</span>
+            <span className="zephal-kpi-valeur zephal-kpi-texte">{etatClient.enLigne ? 'Wi-Fi synchronisé' : 'Hors ligne'}</span>
+          </div>
+        )}
       </div>
       <h3 className="zephal-section-titre">Accès rapide aux cinq modules</h3>
       <div className="zephal-acces-rapide">

@@ -16,7 +16,9 @@ import { EcranPin } from '../../security/EcranPin';
 import { demarrerVeille } from '../../security/inactivite';
 import { initialiserProprietaire } from '../../security/initialisation';
 import { CATALOGUE_MODULES } from '../../modules/catalogue';
-import { estClientLan } from './client-lan';
+import { ContexteEquipe } from '../../team/ecrans/contexte-equipe';
+import { EcranRejoindre } from '../../team/ecrans/EcranRejoindre';
+import { useEquipeRacine } from '../../team/ecrans/useEquipeRacine';
 import { compterFiches, lireComptes, lireDonneesDemarrage, ouvrirBase } from './donnees';
 import { EnteteNue } from './EnteteNue';
 import { apresDeverrouillage, etatInitial } from './navigation';
@@ -32,21 +34,29 @@ interface Session {
 
 export function Racine() {
   const [pret, setPret] = useState(false);
-  const [clientLan] = useState(estClientLan);
   const [comptes, setComptes] = useState<Compte[]>([]);
   const [session, setSession] = useState<Session>({ compte: null, verrouille: false, raison: '' });
   const [structure, setStructure] = useState<Structure>(() => structureEnUsage(undefined));
   const [comptages, setComptages] = useState<Record<string, number>>({});
-  const presentation = usePresentation(session.compte?.id);
+  // Team and LAN: the LAN client's session in a collaborator's browser, LAN sharing on the main device.
+  const equipe = useEquipeRacine({
+    utilisateur: () => session.compte?.identifiant ?? 'proprietaire',
+    structure: () => structure,
+    recompter: () => void recompter(),
+    rafraichirComptes: () => void rafraichirComptes(),
+  });
+  const clientLan = equipe.client !== null;
+  const compteClient = equipe.etatClient?.compte ?? null;
+  const presentation = usePresentation(clientLan ? compteClient?.id : session.compte?.id);
   const [nav, setNav] = useState(() => etatInitial(CATALOGUE_MODULES[0].id));
   const [modeFormation, setModeFormation] = useState(false);
 
   useEffect(() => {
     let annule = false;
     (async () => {
-      if (clientLan) {
-        // The LAN client restores its own session (join screen); nothing to read here yet.
-        setPret(true);
+      // A collaborator's browser keeps no data: its session is restored from the host.
+      if (await equipe.demarrerClient()) {
+        if (!annule) setPret(true);
         return;
       }
       await ouvrirBase();
@@ -60,6 +70,7 @@ export function Racine() {
       setStructure(structureEnUsage(stockee));
       setComptages(nombres);
       setPret(true);
+      await equipe.demarrerPrincipal();
     })().catch(() => {
       // A database that cannot open still shows the application with its defaults.
       if (!annule) setPret(true);
@@ -67,7 +78,8 @@ export function Racine() {
     return () => {
       annule = true;
     };
-  }, [clientLan]);
+    // Runs once: the start-up decides the mode.
+  }, []);
 
   useLayoutEffect(() => {
     if (!pret) return;
@@ -76,12 +88,13 @@ export function Racine() {
   }, [pret]);
 
   const recompter = useCallback(async () => {
+    if (equipe.client) return;
     try {
       setComptages(await compterFiches());
     } catch {
       // Counts stay as they were.
     }
-  }, []);
+  }, [equipe.client]);
 
   const rafraichirComptes = useCallback(async () => {
     try {
@@ -125,6 +138,14 @@ export function Racine() {
   );
 
   if (!pret) return <p className="zephal-chargement">Chargement de {IDENTITE_PRODUIT.nom}...</p>;
+  if (equipe.client && compteClient === null) {
+    return (
+      <ContexteEquipe.Provider value={equipe.valeur}>
+        <EnteteNue />
+        <EcranRejoindre client={equipe.client} surConnecte={() => setNav(etatInitial(CATALOGUE_MODULES[0].id))} />
+      </ContexteEquipe.Provider>
+    );
+  }
   if (!clientLan && session.compte === null) {
     return (
       <>
@@ -142,21 +163,23 @@ export function Racine() {
     );
   }
   return (
-    <Shell
-      compte={session.compte}
-      clientLan={clientLan}
-      presentation={presentation}
-      nav={nav}
-      setNav={setNav}
-      modeFormation={modeFormation}
-      setModeFormation={setModeFormation}
-      structure={structure}
-      definirStructure={setStructure}
-      comptages={comptages}
-      recompter={recompter}
-      rafraichirComptes={rafraichirComptes}
-      verrouiller={() => verrouiller(RAISON_MANUELLE)}
-    />
+    <ContexteEquipe.Provider value={equipe.valeur}>
+      <Shell
+        compte={clientLan ? compteClient : session.compte}
+        clientLan={clientLan}
+        presentation={presentation}
+        nav={nav}
+        setNav={setNav}
+        modeFormation={modeFormation}
+        setModeFormation={setModeFormation}
+        structure={clientLan && equipe.etatClient ? equipe.etatClient.structure : structure}
+        definirStructure={setStructure}
+        comptages={clientLan && equipe.etatClient ? equipe.etatClient.comptages : comptages}
+        recompter={recompter}
+        rafraichirComptes={rafraichirComptes}
+        verrouiller={clientLan ? equipe.deconnecterClient : () => verrouiller(RAISON_MANUELLE)}
+      />
+    </ContexteEquipe.Provider>
   );
 }
 

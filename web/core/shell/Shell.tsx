@@ -26,6 +26,8 @@ import {
   type EtatNavigation,
 } from './navigation';
 import type { Presentation } from './presentation';
+import { useEquipe } from '../../team/ecrans/contexte-equipe';
+import { BanniereEquipe, DialogueConflits } from '../../team/ecrans/Dialogues';
 
 export interface ProprietesShell {
   compte: Compte | null;
@@ -68,17 +70,20 @@ export function Shell(p: ProprietesShell) {
   // The back command: the first open layer closes, else the module screen, else the history.
   const navRef = useRef(nav);
   navRef.current = nav;
+  const conflits = useEquipe()?.conflits;
+  const conflitsRef = useRef(conflits);
+  conflitsRef.current = conflits;
   useEffect(() => {
     const gerer = () => {
       const etape = etapeRetour(navRef.current, {
         calendrierOuvert: calendrierOuvert(),
-        // The sync conflict queue joins here when it exists.
         sauvegardeOuverte: sauvegardeOuverte(),
-        conflitsEnAttente: false,
+        conflitsEnAttente: (conflitsRef.current?.liste.length ?? 0) > 0,
       });
       if (etape === 'calendrier') window.dispatchEvent(new Event(EVT_RETOUR_CALENDRIER));
       else if (etape === 'sauvegarde') window.dispatchEvent(new Event(EVT_FERMER_SAUVEGARDE));
       else if (etape === 'protection') setNav(continuerSaisie);
+      else if (etape === 'conflits') conflitsRef.current?.vider();
       else if (etape === 'tiroirs') fermerTiroirs();
       else if (etape === 'module' && !envoyerRetourModule()) setNav(retourHistorique);
     };
@@ -164,6 +169,7 @@ export function Shell(p: ProprietesShell) {
   return (
     <ContexteShell.Provider value={valeur}>
       <div className={`zephal-shell${menuReplie ? ' zephal-menu-replie' : ''}${barreBasVisible ? ' zephal-avec-barre-bas' : ''}`}>
+        {clientLan && <BanniereEquipe />}
         {p.modeFormation && (
           <div className="zephal-banniere-formation" role="status">
             <span>Mode formation — Données fictives isolées</span>
@@ -197,6 +203,7 @@ export function Shell(p: ProprietesShell) {
             {ecranAutorise(nav.ecran, droits, clientLan) && <EcranCourant ecran={nav.ecran} module={proprietesModule} />}
           </main>
         </div>
+        <DialogueConflits />
         {nav.actionEnAttente && (
           <ModaleProtection continuer={() => setNav(continuerSaisie)} quitter={() => setNav(quitterSansEnregistrer)} />
         )}

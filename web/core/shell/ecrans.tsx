@@ -9,11 +9,18 @@ import type { ProprietesEcranModule } from './ecran-module';
 import { EcranJournal } from './EcranJournal';
 import { EcranProvisoire } from './Provisoire';
 import { EcranModule } from '../../modules/ecran/EcranModule';
+import { EcranEquipe } from '../../team/ecrans/EcranEquipe';
+import { useModuleLan } from '../../team/ecrans/module-lan';
 import { EcranAide } from '../../training/EcranAide';
 import { EcranAPropos } from '../../training/EcranAPropos';
 import { EcranFormation } from '../../training/EcranFormation';
 
-export const ECRAN_MODULE: ComponentType<ProprietesEcranModule> = EcranModule;
+/** On a LAN client the module screen works on the host's tables and sends its changes there. */
+function EcranModuleAvecLan(p: ProprietesEcranModule) {
+  return <EcranModule {...p} {...useModuleLan()} />;
+}
+
+export const ECRAN_MODULE: ComponentType<ProprietesEcranModule> = EcranModuleAvecLan;
 
 export function EcranCourant({ ecran, module }: { ecran: IdEcran; module: ProprietesEcranModule }) {
   switch (ecran) {
@@ -25,6 +32,8 @@ export function EcranCourant({ ecran, module }: { ecran: IdEcran; module: Propri
       return <EcranParametres />;
     case 'journal':
       return <EcranJournal />;
+    case 'equipe':
+      return <EcranEquipe />;
     case 'formation':
       return <EcranFormation />;
     case 'aide':

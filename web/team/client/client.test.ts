@@ -58,8 +58,10 @@ const T = 'voyages_projets';
 const fiche = (id: string, version = 1, autres: Record<string, unknown> = {}) =>
   ({ id, op_uuid: `op-${id}`, version_enregistrement: version, est_formation: false, est_exemple: false, cree_le: 'c', modifie_le: 'm', ...autres });
 const COMPTE = { id: 'c1', identifiant: 'awa', nom_complet: 'Awa Diop', role: 'operateur', actif: true };
+let revision = 0;
+/** Each snapshot of the tests carries a new revision, as the host's do after every change. */
 const snapshotOk = (tables: Record<string, unknown[]> = { [T]: [fiche('a')] }) => ({
-  corps: { ok: true, revision: 4, structure: { nomOrganisme: 'Agence' }, compte: COMPTE, tables, tombstones: [] },
+  corps: { ok: true, revision: ++revision, structure: { nomOrganisme: 'Agence' }, compte: COMPTE, tables, tombstones: [] },
 });
 
 describe('detecterModeClient', () => {
@@ -317,6 +319,15 @@ describe('client session', () => {
     expect(envoi).toMatchObject({ type: 'upsert', table: T, record: fiche('a', 4, { destination: 'Lomé' }), base_version: 5, force: true });
     expect(envoi.op_uuid).not.toBe('op-a');
     expect(c.etat.file.map((f) => f.op_uuid)).toEqual(['op-2']);
+  });
+
+  it('keeps the tables in memory when the snapshot has the same revision', async () => {
+    const { c, h } = await connecte({});
+    h.routes['/api/wifi/snapshot'] = [{ corps: { ok: true, revision: 77, compte: COMPTE, structure: {}, tables: { [T]: [fiche('a')] } } }];
+    await c.rafraichir();
+    const tables = c.etat.tables;
+    await c.rafraichir();
+    expect(c.etat.tables).toBe(tables);
   });
 
   it('reads an unreadable queue as empty and replaces a change with the same op_uuid', () => {

@@ -98,6 +98,8 @@ export class SessionClientLan {
   private readonly abonnes = new Set<() => void>();
   private synchronisation: Promise<void> | null = null;
   private numeroRafraichissement = 0;
+  /** The revision and queue the tables in memory were built from: an unchanged snapshot keeps them. */
+  private origineTables: { revision: unknown; file: readonly ChangementEnAttente[] } | null = null;
 
   constructor(private readonly d: DependancesClient) {
     this.e = {
@@ -115,6 +117,11 @@ export class SessionClientLan {
 
   get etat(): EtatClient {
     return this.e;
+  }
+
+  /** The requests of the join screen. */
+  get api(): ApiClientLan {
+    return this.d.api;
   }
 
   abonner = (rappel: () => void): (() => void) => {
@@ -193,7 +200,15 @@ export class SessionClientLan {
     if (numero !== this.numeroRafraichissement) return;
     const partiel: Partial<EtatClient> = { enLigne: true, structure: structureEnUsage(r.structure) };
     if (estObjet(r.compte)) partiel.compte = r.compte as unknown as Compte;
-    if (estObjet(r.tables)) Object.assign(partiel, this.tablesRecues(r.tables));
+    const inchangees =
+      this.e.tables !== null &&
+      typeof r.revision === 'number' &&
+      this.origineTables?.revision === r.revision &&
+      this.origineTables.file === this.e.file;
+    if (estObjet(r.tables) && !inchangees) {
+      Object.assign(partiel, this.tablesRecues(r.tables));
+      this.origineTables = { revision: r.revision, file: this.e.file };
+    }
     this.changer(partiel);
   }
 
@@ -286,6 +301,8 @@ export class SessionClientLan {
     }
     // Changes queued while the replay ran stay behind the ones not sent.
     this.changerFile(this.e.file.filter((c) => !envoyes.has(c.op_uuid)));
+    // The host answered: the device is online again, whatever the refresh below takes.
+    if (envoyes.size > 0) this.changer({ enLigne: true });
     if (conflits.length > 0) this.d.ajouterConflits(conflits);
     if (arret === 'reseau') {
       this.changer({ enLigne: false });

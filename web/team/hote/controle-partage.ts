@@ -2,10 +2,11 @@
 // the team screen: server status, invitations in memory, the current
 // invitation, the screen's message line. It runs the 2-second pull cycle while
 // sharing is active, and a cycle at once after any local write. No React here.
-import type { BaseLocale } from '../../core/db';
+import { CLES_PARAMETRES, type BaseLocale } from '../../core/db';
 import type { Structure } from '../../core/parametres/structure';
 import { ACTIONS_JOURNAL, CIBLES_JOURNAL } from '../../data/journal-actions';
 import { ajouterJournal } from '../../data/journal';
+import { INDICATIF_PAR_DEFAUT, indicatifWhatsApp } from '../collaborateurs';
 import { lienInvitation, type Invitation } from '../invitations';
 import { lireInvitations } from '../operations-equipe';
 import {
@@ -42,6 +43,8 @@ export interface EtatPartage {
   message: string;
   /** Increased whenever the stored accounts changed (the team screen reloads them). */
   versionComptes: number;
+  /** Increased whenever collaborators' changes were applied (an open module list reloads). */
+  versionFiches: number;
 }
 
 export interface DependancesPartage {
@@ -70,11 +73,14 @@ export class ControlePartage {
     invitationCourante: null,
     message: '',
     versionComptes: 0,
+    versionFiches: 0,
   };
   private readonly abonnes = new Set<() => void>();
   private readonly marque: MarqueEcriture;
   private readonly cycleTirage: CycleTirage;
   private minuteur: unknown = null;
+  /** "{dial code} " of the organisation's country as known at start-up, preset in the creation form. */
+  indicatif = INDICATIF_PAR_DEFAUT;
   private readonly minuterie: NonNullable<DependancesPartage['minuterie']>;
 
   constructor(private readonly d: DependancesPartage) {
@@ -90,7 +96,10 @@ export class ControlePartage {
       publier: publierSnapshot,
       surComptes: () => this.comptesModifies(),
       surInvitations: (invitations) => this.changer({ invitations }),
-      surFichesAppliquees: () => d.surFiches(),
+      surFichesAppliquees: () => {
+        this.changer({ versionFiches: this.e.versionFiches + 1 });
+        d.surFiches();
+      },
       surStatut: (sessions, revision) => this.prendreStatut(sessions, revision),
     });
   }
@@ -125,6 +134,7 @@ export class ControlePartage {
   /** At start-up: the stored invitations, and the host's state when it still runs (a page reload). */
   async demarrer(): Promise<void> {
     try {
+      this.indicatif = indicatifWhatsApp((await this.d.base.parametres.get(CLES_PARAMETRES.STRUCTURE))?.valeur);
       this.changer({ invitations: await lireInvitations(this.d.base) });
     } catch {
       // No stored list: none in memory either.
@@ -139,6 +149,11 @@ export class ControlePartage {
 
   private snapshot(): Promise<string> {
     return construireSnapshotJson(this.d.base, this.e.invitations, this.d.structure());
+  }
+
+  /** The team screen changed an account. */
+  signalerComptes(): void {
+    this.comptesModifies();
   }
 
   private comptesModifies(): void {
