@@ -7,7 +7,7 @@ import {
   MESSAGE_PHRASE_SECRETE_COURTE,
 } from './chiffrement';
 import { exporterSauvegarde } from './exportation';
-import { MESSAGE_SAUVEGARDE_INVALIDE, type FichierSauvegarde } from './fichier';
+import { construireFichier, MESSAGE_SAUVEGARDE_INVALIDE, octetsFichier, serialiserFichier, type FichierSauvegarde } from './fichier';
 import { restaurerFichierSauvegarde, type BaseRestauration } from './restauration';
 
 const LENT = 30_000; // several 600,000-iteration derivations
@@ -55,14 +55,15 @@ describe('export', () => {
     if (!resultat.ok) throw new Error(resultat.message);
 
     expect(resultat.nomFichier).toBe(`viz-sauvegarde-${maintenant.getTime()}.zephal.json`);
-    const fichier = JSON.parse(resultat.texte) as FichierSauvegarde;
+    const texte = new TextDecoder('utf-8', { fatal: true }).decode(resultat.octets);
+    const fichier = JSON.parse(texte) as FichierSauvegarde;
     expect(Object.keys(fichier)).toEqual(['version', 'algorithme', 'kdf', 'iterations', 'sel', 'iv', 'donnees']);
     expect(fichier).toMatchObject({ version: 1, algorithme: 'AES-256-GCM', kdf: 'PBKDF2-SHA-256', iterations: 600000 });
     expect(fichier.sel).toHaveLength(16);
     expect(fichier.iv).toHaveLength(12);
     // Two-space indentation, one byte value per line.
-    expect(resultat.texte).toBe(JSON.stringify(fichier, null, 2));
-    expect(resultat.texte).toMatch(/^ {2}"sel": \[\n {4}\d{1,3},\n/m);
+    expect(texte).toBe(JSON.stringify(fichier, null, 2));
+    expect(texte).toMatch(/^ {2}"sel": \[\n {4}\d{1,3},\n/m);
 
     const clair = dechiffrerAvecNode(fichier, PHRASE);
     expect(clair).toBe(
@@ -76,6 +77,18 @@ describe('export', () => {
       }),
     );
     expect(fichier.donnees).toHaveLength(new TextEncoder().encode(clair).length + 16);
+  });
+
+  it.each([
+    ['tableaux vides', 0, 0, 0],
+    ['un octet chacun', 1, 1, 1],
+    ['toutes les valeurs d’octet', 16, 12, 4096],
+  ])('écrit les octets du fichier comme le sérialiseur standard : %s', (_nom, nSel, nIv, nDonnees) => {
+    const octets = (n: number) => Uint8Array.from({ length: n }, (_v, i) => (i * 151 + 7) % 256);
+    const [sel, iv, donnees] = [octets(nSel), octets(nIv), octets(nDonnees)];
+    expect(new TextDecoder().decode(octetsFichier(123456, sel, iv, donnees))).toBe(
+      serialiserFichier(construireFichier(123456, sel, iv, donnees)),
+    );
   });
 
   it('tire un sel, un IV et donc des données neufs à chaque export', async () => {

@@ -47,16 +47,25 @@ async function deriverCle(
   );
 }
 
+/** The parts of an encrypted backup, as bytes. */
+export interface SauvegardeChiffree {
+  iterations: number;
+  sel: Uint8Array;
+  iv: Uint8Array;
+  /** Ciphertext followed by the 16-byte tag. */
+  donnees: Uint8Array;
+}
+
 /**
  * Encrypts the payload (compact JSON, UTF-8) under a key derived from the
- * phrase, with a fresh random salt and IV. A phrase of fewer than 6 characters
- * is refused before any work.
+ * phrase, with a fresh random salt and IV, and returns the parts as bytes. A
+ * phrase of fewer than 6 characters is refused before any work.
  */
-export async function chiffrerSauvegarde(
+export async function chiffrerEnOctets(
   contenu: object,
   phrase: string,
   iterations: number = ITERATIONS_SAUVEGARDE,
-): Promise<ResultatChiffrement> {
+): Promise<{ ok: true; chiffre: SauvegardeChiffree } | { ok: false; message: string }> {
   if (phrase.length < LONGUEUR_MIN_PHRASE) return { ok: false, message: MESSAGE_PHRASE_SAUVEGARDE_COURTE };
   const s = subtle();
   if (!s) return { ok: false, message: MESSAGE_CHIFFREMENT_INDISPONIBLE };
@@ -66,11 +75,23 @@ export async function chiffrerSauvegarde(
     const cle = await deriverCle(s, phrase, sel, iterations);
     const clair = new TextEncoder().encode(JSON.stringify(contenu));
     const chiffre = await s.encrypt({ name: 'AES-GCM', iv, tagLength: 128 }, cle, clair);
-    return { ok: true, fichier: construireFichier(iterations, sel, iv, new Uint8Array(chiffre)) };
+    return { ok: true, chiffre: { iterations, sel, iv, donnees: new Uint8Array(chiffre) } };
   } catch {
     // The platform's errors are not in French; the user gets ours.
     return { ok: false, message: MESSAGE_ECHEC_SAUVEGARDE };
   }
+}
+
+/** Encrypts the payload and returns the backup file object (byte fields as arrays of numbers). */
+export async function chiffrerSauvegarde(
+  contenu: object,
+  phrase: string,
+  iterations: number = ITERATIONS_SAUVEGARDE,
+): Promise<ResultatChiffrement> {
+  const r = await chiffrerEnOctets(contenu, phrase, iterations);
+  if (!r.ok) return r;
+  const { sel, iv, donnees } = r.chiffre;
+  return { ok: true, fichier: construireFichier(r.chiffre.iterations, sel, iv, donnees) };
 }
 
 /**

@@ -1,8 +1,8 @@
 // Export of an encrypted backup: the payload, its encryption and the file's
 // name and text, ready for the save operation.
 import { IDENTITE_PRODUIT } from '../../core/identite';
-import { chiffrerSauvegarde, verifierPhraseSecrete } from './chiffrement';
-import { ITERATIONS_SAUVEGARDE, nomFichierSauvegarde, serialiserFichier } from './fichier';
+import { chiffrerEnOctets, verifierPhraseSecrete } from './chiffrement';
+import { ITERATIONS_SAUVEGARDE, nomFichierSauvegarde, octetsFichier } from './fichier';
 
 export interface TableSauvegardee {
   table: string;
@@ -21,7 +21,8 @@ export interface EntreeExportSauvegarde {
 }
 
 export type ResultatExportSauvegarde =
-  | { ok: true; nomFichier: string; texte: string }
+  /** `octets`: the file's UTF-8 text (two-space indentation, one byte value per line). */
+  | { ok: true; nomFichier: string; octets: Uint8Array }
   | { ok: false; message: string };
 
 /**
@@ -43,13 +44,14 @@ export function construireContenuSauvegarde(
   return contenu;
 }
 
-/** Builds, encrypts and serialises a backup; the caller hands `texte` to the save operation. */
+/** Builds, encrypts and serialises a backup; the caller hands `octets` to the save operation. */
 export async function exporterSauvegarde(entree: EntreeExportSauvegarde): Promise<ResultatExportSauvegarde> {
   const refus = verifierPhraseSecrete(entree.phrase);
   if (refus) return { ok: false, message: refus };
   const maintenant = entree.maintenant ?? new Date();
   const contenu = construireContenuSauvegarde(entree.structure, entree.tables, maintenant);
-  const chiffre = await chiffrerSauvegarde(contenu, entree.phrase, entree.iterations ?? ITERATIONS_SAUVEGARDE);
-  if (!chiffre.ok) return chiffre;
-  return { ok: true, nomFichier: nomFichierSauvegarde(maintenant.getTime()), texte: serialiserFichier(chiffre.fichier) };
+  const r = await chiffrerEnOctets(contenu, entree.phrase, entree.iterations ?? ITERATIONS_SAUVEGARDE);
+  if (!r.ok) return r;
+  const { iterations, sel, iv, donnees } = r.chiffre;
+  return { ok: true, nomFichier: nomFichierSauvegarde(maintenant.getTime()), octets: octetsFichier(iterations, sel, iv, donnees) };
 }

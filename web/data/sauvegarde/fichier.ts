@@ -54,6 +54,57 @@ export function serialiserFichier(fichier: FichierSauvegarde): string {
   return JSON.stringify(fichier, null, 2);
 }
 
+const ascii = (texte: string) => new TextEncoder().encode(texte);
+/** The line of each byte value inside an array: four spaces, then the number. */
+const LIGNES_OCTETS: readonly Uint8Array[] = Array.from({ length: 256 }, (_v, n) => ascii(`    ${n}`));
+const DEBUT_TABLEAU = ascii('[\n');
+const SEPARATEUR = ascii(',\n');
+const FIN_TABLEAU = ascii('\n  ]');
+const TABLEAU_VIDE = ascii('[]');
+
+function longueurTableau(octets: Uint8Array): number {
+  if (octets.length === 0) return TABLEAU_VIDE.length;
+  let n = DEBUT_TABLEAU.length + FIN_TABLEAU.length + SEPARATEUR.length * (octets.length - 1);
+  for (let i = 0; i < octets.length; i++) n += LIGNES_OCTETS[octets[i]].length;
+  return n;
+}
+
+/**
+ * The file's UTF-8 bytes written straight from the byte arrays: the same bytes
+ * as `serialiserFichier(construireFichier(...))`, without building an array of
+ * millions of numbers and a text of tens of MB first (seconds for a large backup).
+ */
+export function octetsFichier(iterations: number, sel: Uint8Array, iv: Uint8Array, donnees: Uint8Array): Uint8Array {
+  const gabarit = construireFichier(iterations, new Uint8Array(0), new Uint8Array(0), new Uint8Array(0));
+  const [avantSel, avantIv, avantDonnees, fin] = serialiserFichier(gabarit).split('[]').map(ascii);
+  const tableaux = [sel, iv, donnees];
+  const resultat = new Uint8Array(
+    avantSel.length + avantIv.length + avantDonnees.length + fin.length + tableaux.reduce((n, t) => n + longueurTableau(t), 0),
+  );
+  let position = 0;
+  const ecrire = (morceau: Uint8Array) => {
+    resultat.set(morceau, position);
+    position += morceau.length;
+  };
+  [avantSel, avantIv, avantDonnees].forEach((texte, rang) => {
+    ecrire(texte);
+    const octets = tableaux[rang];
+    if (octets.length === 0) return ecrire(TABLEAU_VIDE);
+    ecrire(DEBUT_TABLEAU);
+    for (let i = 0; i < octets.length; i++) {
+      if (i > 0) {
+        resultat[position++] = 0x2c; // ","
+        resultat[position++] = 0x0a; // "\n"
+      }
+      const ligne = LIGNES_OCTETS[octets[i]];
+      for (let j = 0; j < ligne.length; j++) resultat[position++] = ligne[j];
+    }
+    ecrire(FIN_TABLEAU);
+  });
+  ecrire(fin);
+  return resultat;
+}
+
 /** "viz-sauvegarde-{ms}.zephal.json", with the time of the export in milliseconds. */
 export function nomFichierSauvegarde(ms: number): string {
   return `${IDENTITE_PRODUIT.prefixeProduit.toLowerCase()}-sauvegarde-${ms}.zephal.json`;

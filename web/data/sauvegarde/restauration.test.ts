@@ -149,7 +149,7 @@ describe('restaurerFichierSauvegarde', () => {
       iterations: 1000,
     });
     if (!exporte.ok) throw new Error(exporte.message);
-    const resultat = await restaurerFichierSauvegarde(exporte.texte, PHRASE, 'proprietaire', adaptateur(db));
+    const resultat = await restaurerFichierSauvegarde(new TextDecoder().decode(exporte.octets), PHRASE, 'proprietaire', adaptateur(db));
     expect(resultat).toMatchObject({ ok: true, tablesRestaurees: 1, lignesRestaurees: 1 });
     expect(await db.table('voyages_projets').toArray()).toEqual(voyages);
   });

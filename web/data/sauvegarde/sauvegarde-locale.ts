@@ -2,7 +2,7 @@
 // module tables for an export, saving the file, and the Dexie side of a restore
 // (one read-write transaction over the module tables, `parametres` and `journal`).
 import { CLES_PARAMETRES, messageErreurBase, obtenirBaseLocale, type BaseLocale, type Fiche } from '../../core/db';
-import { base64DepuisTexte } from '../../documents/base64';
+import { base64DepuisOctets } from '../../documents/base64';
 import { enregistrerFichier, type ResultatEnregistrement } from '../../documents/livraison';
 import { ajouterJournal } from '../journal';
 import { exporterSauvegarde, type TableSauvegardee } from './exportation';
@@ -72,11 +72,11 @@ export async function exporterSauvegardeLocale(
     return { fermer: false, message: messageErreurBase(erreur) };
   }
   let nomFichier: string;
-  let texte: string;
+  let octets: Uint8Array;
   try {
     const preparee = await exporterSauvegarde({ phrase, structure, tables, maintenant: d.maintenant?.(), iterations: d.iterations });
     if (!preparee.ok) return { fermer: false, message: preparee.message };
-    ({ nomFichier, texte } = preparee);
+    ({ nomFichier, octets } = preparee);
   } catch {
     // Out of memory for a huge backup, for instance: the platform's text is not French.
     return { fermer: false, message: MESSAGE_ECHEC_SAUVEGARDE };
@@ -84,7 +84,7 @@ export async function exporterSauvegardeLocale(
   const enregistrer = d.enregistrer ?? enregistrerFichier;
   let resultat: ResultatEnregistrement;
   try {
-    resultat = await enregistrer(nomFichier, MIME_SAUVEGARDE, base64DepuisTexte(texte), false);
+    resultat = await enregistrer(nomFichier, MIME_SAUVEGARDE, base64DepuisOctets(octets), false);
   } catch {
     return { fermer: false, message: MESSAGE_ECHEC_SAUVEGARDE };
   }

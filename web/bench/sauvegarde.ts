@@ -1,0 +1,132 @@
+// Timings of the encrypted backup in the browser: export and restore of a
+// database of many records with a large logo, phase by phase, beside the bare
+// key derivation measured in the same run; and how long the interface thread
+// stays blocked (the longest gap of a 10 ms heartbeat) during each.
+import { BaseLocale, type Fiche } from '../core/db';
+import { nouvelUuid } from '../core/crypto/aleatoire';
+import { structureEnUsage } from '../core/parametres/structure';
+import { chiffrerSauvegarde, dechiffrerSauvegarde } from '../data/sauvegarde/chiffrement';
+import { exporterSauvegarde } from '../data/sauvegarde/exportation';
+import { lireTablesSauvegarde, exporterSauvegardeLocale, restaurerSauvegardeLocale } from '../data/sauvegarde/sauvegarde-locale';
+import { base64DepuisOctets, octetsDepuisBase64 } from '../documents/base64';
+import { enregistrerFichier } from '../documents/livraison';
+import { calculerChamps } from '../modules/champs';
+import { CATALOGUE_MODULES } from '../modules/catalogue';
+
+const PHRASE = 'mesure de sauvegarde';
+const NOM_BASE = 'mesure-sauvegarde';
+
+/** The longest interval between ticks of a 10 ms timer while `travail` runs: the interface's worst freeze. */
+async function avecVeille<T>(travail: () => Promise<T>): Promise<{ resultat: T; duree: number; blocageMax: number }> {
+  let dernier = performance.now();
+  let blocageMax = 0;
+  const minuterie = setInterval(() => {
+    const maintenant = performance.now();
+    blocageMax = Math.max(blocageMax, maintenant - dernier);
+    dernier = maintenant;
+  }, 10);
+  const t0 = performance.now();
+  const resultat = await travail();
+  const duree = performance.now() - t0;
+  blocageMax = Math.max(blocageMax, performance.now() - dernier);
+  clearInterval(minuterie);
+  return { resultat, duree, blocageMax };
+}
+
+function fiches(nombre: number): Map<string, Fiche[]> {
+  const parTable = new Map<string, Fiche[]>(CATALOGUE_MODULES.map((m) => [m.table, []]));
+  const maintenant = new Date().toISOString();
+  for (let i = 0; i < nombre; i++) {
+    const m = CATALOGUE_MODULES[i % CATALOGUE_MODULES.length];
+    const exemple = calculerChamps(m, { ...m.exemples[i % m.exemples.length] });
+    parTable.get(m.table)!.push({
+      ...exemple,
+      id: nouvelUuid(),
+      op_uuid: nouvelUuid(),
+      cree_le: maintenant,
+      modifie_le: maintenant,
+      version_enregistrement: 1,
+      est_exemple: false,
+      est_formation: false,
+    });
+  }
+  return parTable;
+}
+
+/** A data URL of `octets` random bytes, as a large imported logo would be stored. */
+function logo(octets: number): string {
+  const brut = new Uint8Array(octets);
+  for (let debut = 0; debut < octets; debut += 65_536) crypto.getRandomValues(brut.subarray(debut, Math.min(octets, debut + 65_536)));
+  let binaire = '';
+  for (let i = 0; i < brut.length; i += 32_768) binaire += String.fromCharCode(...brut.subarray(i, i + 32_768));
+  return `data:image/png;base64,${btoa(binaire)}`;
+}
+
+const mesures = {
+  async sauvegarde(nombre: number, octetsLogo: number) {
+    await BaseLocale.delete(NOM_BASE);
+    const base = new BaseLocale({ nom: NOM_BASE });
+    await base.open();
+    for (const [table, lignes] of fiches(nombre)) await base.tableModule(table).bulkPut(lignes);
+    const structure = { ...structureEnUsage(undefined), afficherLogo: true, logoDataUrl: logo(octetsLogo) };
+
+    // Reference: the key derivation alone (600,000 iterations) on an empty payload.
+    const derivation = await avecVeille(() => chiffrerSauvegarde({}, PHRASE));
+
+    // The whole export as the dialog runs it (the browser download included).
+    let contenuBase64 = '';
+    const exportation = await avecVeille(() =>
+      exporterSauvegardeLocale(PHRASE, structure, {
+        base,
+        enregistrer: (nom, mime, contenu, ouvrir) => {
+          contenuBase64 = contenu;
+          return enregistrerFichier(nom, mime, contenu, ouvrir);
+        },
+      }),
+    );
+
+    const texte = new TextDecoder().decode(octetsDepuisBase64(contenuBase64));
+
+    // The export's phases, once more, separately.
+    const t0 = performance.now();
+    const tables = await lireTablesSauvegarde(base);
+    const t1 = performance.now();
+    const prepare = await exporterSauvegarde({ phrase: PHRASE, structure, tables });
+    const t2 = performance.now();
+    if (prepare.ok) base64DepuisOctets(prepare.octets);
+    const t3 = performance.now();
+
+    // The restore's phases without the database: parsing and decryption.
+    const t4 = performance.now();
+    const fichier: unknown = JSON.parse(texte);
+    const t5 = performance.now();
+    await dechiffrerSauvegarde(fichier, PHRASE);
+    const t6 = performance.now();
+
+    // Restore into a database that changed since: one table emptied.
+    await base.tableModule(CATALOGUE_MODULES[0].table).clear();
+    const restauration = await avecVeille(() => restaurerSauvegardeLocale(texte, PHRASE, 'proprietaire', base));
+    const compte = (await Promise.all(base.tablesModules().map((t) => t.count()))).reduce((a, b) => a + b, 0);
+
+    base.close();
+    await BaseLocale.delete(NOM_BASE);
+    return {
+      fichierOctets: new TextEncoder().encode(texte).length,
+      derivation: { duree: derivation.duree, blocageMax: derivation.blocageMax },
+      exportation: { duree: exportation.duree, blocageMax: exportation.blocageMax, message: exportation.resultat.message },
+      phases: { lecture: t1 - t0, chiffrementEtTexte: t2 - t1, base64: t3 - t2, analyse: t5 - t4, dechiffrement: t6 - t5 },
+      base64Natif: typeof (new Uint8Array(0) as { toBase64?: unknown }).toBase64 === 'function',
+      restauration: {
+        duree: restauration.duree,
+        blocageMax: restauration.blocageMax,
+        ok: restauration.resultat.ok,
+        lignes: restauration.resultat.ok ? restauration.resultat.lignesRestaurees : 0,
+      },
+      compte,
+    };
+  },
+};
+
+export type MesuresSauvegarde = typeof mesures;
+(window as unknown as { __mesures: MesuresSauvegarde }).__mesures = mesures;
+document.getElementById('root')!.textContent = 'Mesures prêtes';
