@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "asset_store.h"
 #include "configuration_application.h"
@@ -90,8 +91,15 @@ int parent_de(int pid) {
   return parent;
 }
 
-// This process and all its descendants.
-long long pss_arbre_kib() {
+std::string nom_processus(int pid) {
+  std::ifstream fichier("/proc/" + std::to_string(pid) + "/comm");
+  std::string nom;
+  std::getline(fichier, nom);
+  return nom;
+}
+
+// PSS in KiB of this process and all its descendants, by process name.
+std::map<std::string, long long> pss_arbre_kib() {
   std::multimap<int, int> enfants;
   for (const auto& entree : fs::directory_iterator("/proc")) {
     const std::string nom = entree.path().filename();
@@ -99,18 +107,18 @@ long long pss_arbre_kib() {
     int pid = std::stoi(nom);
     enfants.emplace(parent_de(pid), pid);
   }
-  long long total = 0;
+  std::map<std::string, long long> par_nom;
   std::set<int> vus;
   std::vector<int> a_voir{getpid()};
   while (!a_voir.empty()) {
     int pid = a_voir.back();
     a_voir.pop_back();
     if (!vus.insert(pid).second) continue;
-    total += pss_kib(pid);
+    par_nom[pid == getpid() ? "hote" : nom_processus(pid)] += pss_kib(pid);
     auto [debut, fin] = enfants.equal_range(pid);
     for (auto it = debut; it != fin; ++it) a_voir.push_back(it->second);
   }
-  return total;
+  return par_nom;
 }
 
 }  // namespace
@@ -135,9 +143,17 @@ int main(int argc, char** argv) {
       std::thread([&] {
         std::this_thread::sleep_for(kAttenteAvantMemoire);
         std::lock_guard garde_mesure(verrou);
-        std::printf("{\"mode\":\"%s\",\"premier_script_ms\":%.1f,\"scripts_executes_ms\":%.1f,\"pss_mib\":%.1f}\n",
-                    mode.c_str(), (marques["premier_script"] - t0) / 1e6, (marques["scripts_executes"] - t0) / 1e6,
-                    pss_arbre_kib() / 1024.0);
+        long long total = 0;
+        std::ostringstream detail;
+        for (const auto& [nom, kib] : pss_arbre_kib()) {
+          total += kib;
+          detail << (detail.tellp() > 0 ? "," : "") << '"' << nom << "\":" << kib / 1024;
+        }
+        std::printf(
+            "{\"mode\":\"%s\",\"premier_script_ms\":%.1f,\"scripts_executes_ms\":%.1f,\"pss_mib\":%.1f,"
+            "\"pss_mib_par_processus\":{%s}}\n",
+            mode.c_str(), (marques["premier_script"] - t0) / 1e6, (marques["scripts_executes"] - t0) / 1e6,
+            total / 1024.0, detail.str().c_str());
         std::fflush(stdout);
         // The web view's processes end when their connection to this one closes.
         std::_Exit(0);
