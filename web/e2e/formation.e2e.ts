@@ -145,7 +145,7 @@ describe('formation', () => {
     await page.getByTestId('nav-accueil').click();
     await attendreTexte(page, 'kpi-total-fiches', totalAvant);
     await ouvrirFormation(page);
-    expect(await page.getByTestId('carte-formation-module1').textContent()).toContain("Fiches d'entraînement créées : 1");
+    await expect.poll(() => page.getByTestId('carte-formation-module1').textContent()).toContain("Fiches d'entraînement créées : 1");
     await sansErreur(s);
   });
 });

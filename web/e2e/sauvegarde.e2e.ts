@@ -52,7 +52,12 @@ async function exporter(page: Page, phrase: string): Promise<{ nom: string; text
   await page.getByTestId('btn-exporter-sauvegarde').click();
   expect(await dialogue(page).locator('h2').textContent()).toBe('Exporter une sauvegarde chiffrée');
   await page.getByTestId('input-phrase-sauvegarde').fill(phrase);
-  const [telechargement] = await Promise.all([page.waitForEvent('download'), page.getByTestId('confirmer-sauvegarde').click()]);
+  const [telechargement] = await Promise.all([
+    page.waitForEvent('download'),
+    // The busy state shows while the key is derived.
+    page.getByTestId('sauvegarde-en-cours').waitFor(),
+    page.getByTestId('confirmer-sauvegarde').click(),
+  ]);
   const nom = telechargement.suggestedFilename();
   const texte = readFileSync(await telechargement.path(), 'utf8');
   await attendreTexte(page, 'message-parametres', `Sauvegarde chiffrée AES-256-GCM créée. Fichier « ${nom} » téléchargé.`);

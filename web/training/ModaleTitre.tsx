@@ -40,7 +40,6 @@ export function ModaleTitre({ titre, fermer, surTelechargement }: ProprietesModa
           type="button"
           className="zephal-btn primaire"
           data-testid="telecharger-titre-pdf"
-          data-focus-initial
           disabled={occupe}
           aria-busy={occupe}
           onClick={() => void telecharger()}
