@@ -57,7 +57,7 @@ function lireVfs(module: unknown): Record<string, string> {
 let chargement: Promise<MoteurPdf> | null = null;
 
 export function chargerMoteurPdf(): Promise<MoteurPdf> {
-  chargement ??= Promise.all([import('pdfmake/build/pdfmake'), import('pdfmake/build/vfs_fonts')])
+  chargement ??= Promise.all([import('pdfmake/build/pdfmake.min'), import('pdfmake/build/vfs_fonts')])
     .then(([modulePdf, moduleVfs]) => {
       const pdfMake = exportParDefaut<PdfMake>(modulePdf);
       const vfs = lireVfs(moduleVfs);

@@ -57,6 +57,8 @@ export async function construirePagesDeTest(entrees: string[]): Promise<string> 
       publicDir: resolve(DOSSIER_WEB, 'assets'),
       logLevel: 'warn',
       plugins: [react()],
+      // As in the application's build: workers keep their dynamic imports as separate chunks.
+      worker: { format: 'es' },
       build: {
         outDir: dossier,
         emptyOutDir: false,

@@ -1,0 +1,77 @@
+// Prints timings of PDF documents in chromium: the first record sheet of a run
+// (worker start and engine load included), a later one (the reference), and
+// lists of 100 and 500 rows, each with the longest freeze of the interface
+// thread. Figures only.
+//
+//   cd web && npx vitest run -c vitest.bench.config.ts bench/documents-pdf.mesure.ts
+import { loadavg } from 'node:os';
+import { afterAll, beforeAll, it } from 'vitest';
+import type { Browser } from 'playwright-core';
+import { lancerChromium, nouveauContexte } from '../e2e/support/chromium';
+import { servirPageDeTest, type PageDeTest } from '../e2e/support/page-de-test';
+import type { Mesure } from './documents-pdf';
+
+type Mesures = {
+  fiche(orientation: string): Promise<Mesure>;
+  liste(nombre: number, orientation: string): Promise<Mesure>;
+};
+
+let navigateur: Browser;
+let pageMesure: PageDeTest;
+
+beforeAll(async () => {
+  [navigateur, pageMesure] = await Promise.all([lancerChromium(), servirPageDeTest('bench/documents-pdf.html')]);
+});
+afterAll(async () => {
+  await navigateur?.close();
+  await pageMesure?.arreter();
+});
+
+const mediane = (valeurs: number[]) => [...valeurs].sort((a, b) => a - b)[Math.floor(valeurs.length / 2)];
+
+it('documents PDF', async () => {
+  const lignes: string[] = [];
+  const premieres: number[] = [];
+  let reference = 0;
+  const resultats: [string, Mesure[]][] = [];
+  // Three fresh pages: each one starts its own worker and loads the engine again (browser cache warm
+  // after the first, as in the application where the files come from the executable).
+  for (let essai = 0; essai < 3; essai++) {
+    const contexte = await nouveauContexte(navigateur);
+    const page = await contexte.newPage();
+    await page.goto(pageMesure.url);
+    await page.waitForFunction(() => document.getElementById('root')?.textContent === 'Mesures prêtes');
+    const appeler = (nom: 'fiche' | 'liste', ...args: unknown[]) =>
+      page.evaluate(([n, a]) => {
+        const m = (window as unknown as { __mesures: Mesures }).__mesures;
+        return n === 'fiche' ? m.fiche(a[0] as string) : m.liste(a[0] as number, a[1] as string);
+      }, [nom, args] as const);
+    const premiere = await appeler('fiche', 'portrait');
+    premieres.push(premiere.duree);
+    const suivantes: Mesure[] = [];
+    for (let i = 0; i < 5; i++) suivantes.push(await appeler('fiche', 'portrait'));
+    const listes: [string, Mesure][] = [
+      ['état de 100 lignes, paysage', await appeler('liste', 100, 'landscape')],
+      ['état de 500 lignes, paysage', await appeler('liste', 500, 'landscape')],
+      ['état de 500 lignes, portrait', await appeler('liste', 500, 'portrait')],
+    ];
+    resultats.push(['première fiche', [premiere]], ['fiche suivante', suivantes]);
+    for (const [nom, m] of listes) resultats.push([nom, [m]]);
+    await contexte.close();
+  }
+  reference = mediane(resultats.filter(([n]) => n === 'fiche suivante').flatMap(([, m]) => m.map((x) => x.duree)));
+  const parNom = new Map<string, Mesure[]>();
+  for (const [nom, m] of resultats) parNom.set(nom, [...(parNom.get(nom) ?? []), ...m]);
+  lignes.push(`== documents PDF (médianes de 3 pages ; référence : fiche suivante, moteur chargé = ${reference.toFixed(0)} ms)`);
+  for (const [nom, m] of parNom) {
+    const d = mediane(m.map((x) => x.duree));
+    lignes.push(
+      `${nom.padEnd(30)} ${d.toFixed(0).padStart(6)} ms  (×${(d / reference).toFixed(1)})  ` +
+        `blocage max de l'interface ${mediane(m.map((x) => x.blocageMax)).toFixed(0)} ms  ` +
+        `${m[0].pages} page(s), ${(m[0].octets / 1024).toFixed(0)} Ko`,
+    );
+  }
+  lignes.push(`premières fiches de chaque page : ${premieres.map((x) => x.toFixed(0)).join(', ')} ms`);
+  lignes.push(`objectifs : première fiche < 1 500 ms, état de 500 lignes < 3 000 ms ; charge ${loadavg().map((x) => x.toFixed(1)).join(' ')}`);
+  console.log(lignes.join('\n'));
+}, 600_000);
