@@ -28,14 +28,20 @@ async function evaluer(page: Page, moduleId: string, bonnes: number): Promise<vo
 }
 
 /** Clicks the PDF button of the title dialogue and reads the downloaded file back with poppler. */
-async function telechargerTitre(page: Page): Promise<{ nom: string; texte: string; pages: number; chemin: string }> {
+async function telechargerTitre(page: Page): Promise<{ nom: string; texte: string; pages: number; images: string[] }> {
   const [telechargement] = await Promise.all([page.waitForEvent('download'), page.getByTestId('telecharger-titre-pdf').click()]);
   const nom = telechargement.suggestedFilename();
   const chemin = join(dossier, nom);
   await telechargement.saveAs(chemin);
   const lu = execFileSync('pdftotext', ['-enc', 'UTF-8', chemin, '-'], { encoding: 'utf8' }).replace(/\s+/g, ' ');
   const pages = Number(/^Pages:\s+(\d+)/m.exec(execFileSync('pdfinfo', [chemin], { encoding: 'utf8' }))?.[1]);
-  return { nom, texte: lu, pages, chemin };
+  // Sizes of the embedded images (logo, signature, stamp), without their transparency masks.
+  const images = execFileSync('pdfimages', ['-list', chemin], { encoding: 'utf8' })
+    .split('\n')
+    .map((ligne) => ligne.trim().split(/\s+/))
+    .filter((colonnes) => colonnes[2] === 'image')
+    .map((colonnes) => `${colonnes[3]}x${colonnes[4]}`);
+  return { nom, texte: lu, pages, images };
 }
 
 async function ouvrirFormation(page: Page): Promise<void> {
@@ -89,6 +95,7 @@ describe('formation', () => {
     const pdf = await telechargerTitre(page);
     expect(pdf.nom).toBe(`Certificat-ZEPHAL-${reference}.pdf`);
     expect(pdf.pages).toBe(1);
+    expect(pdf.images).toEqual(['256x256', '472x304', '376x376']);
     for (const attendu of ['Décerné à proprietaire', '« Voyages et itinéraires »', 'Note 16/20', `Réf. : ${reference}`]) {
       expect(pdf.texte).toContain(attendu);
     }
