@@ -61,7 +61,8 @@ describe('desktop application', () => {
   afterAll(async () => {
     await pilote?.arreter();
     await ecran?.arreter();
-    if (maison) rmSync(maison, { recursive: true, force: true });
+    // The web view's helper processes may still be leaving files behind for a moment.
+    if (maison) rmSync(maison, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   });
 
   it('opens one window, shows the page, answers the bridge, and keeps web data across a restart', async () => {

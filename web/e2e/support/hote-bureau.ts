@@ -7,7 +7,7 @@
  *   await app.executer<string>('return document.title');
  *   await app.executerAsync<unknown>('window.__ZEPHAL_HOST__.invoke(...).then(done)');
  *   const fenetre = await app.fenetre();                          // X window id, geometry, capture
- *   await app.fermer();                                           // ends the session: the window closes
+ *   await app.fermer();                                           // ends the session, waits for the window to close
  *   await pilote.arreter(); await ecran.arreter();
  *
  * The test build (build/zephal-trelmo-pro-webdriver) is the application plus WebDriver automation;
@@ -130,6 +130,14 @@ export async function demarrerPilote(ecran: Ecran, maison: string): Promise<Pilo
     }
   }
 
+  async function fenetrePresente(): Promise<boolean> {
+    const xenv = { ...process.env, DISPLAY: ecran.display };
+    const recherche = await executer('xdotool', ['search', '--name', `^${TITRE_FENETRE}$`], { env: xenv }).catch(
+      () => ({ stdout: '' }),
+    );
+    return recherche.stdout.trim() !== '';
+  }
+
   async function fenetreX(): Promise<FenetreX> {
     const xenv = { ...process.env, DISPLAY: ecran.display };
     const { stdout } = await executer('xdotool', ['search', '--name', `^${TITRE_FENETRE}$`], { env: xenv });
@@ -176,6 +184,8 @@ export async function demarrerPilote(ecran: Ecran, maison: string): Promise<Pilo
         fenetre: fenetreX,
         async fermer() {
           await requete('DELETE', chemin);
+          // The next start must not meet this one still writing its web data.
+          for (let essai = 0; essai < 100 && (await fenetrePresente()); essai++) await attendre(100);
         },
       };
       // The entry page is loaded and its script has run once the bridge and the root are there.
