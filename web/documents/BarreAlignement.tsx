@@ -31,9 +31,43 @@ const MARGES: readonly [Densite, string][] = [
   ['confort', 'Confort'],
 ];
 
+/** One labelled group of toggle buttons; the active one shows pressed. */
+function Groupe<T extends string>(p: {
+  libelle: string;
+  prefixe: string;
+  choix: readonly [T, string][];
+  actif: T;
+  desactive?: boolean;
+  surChoix(valeur: T): void;
+}) {
+  return (
+    <span className="zephal-alignement-groupe">
+      <span className="zephal-label">{p.libelle}</span>
+      {p.choix.map(([valeur, libelle]) => (
+        <button
+          key={valeur}
+          type="button"
+          className={p.actif === valeur ? 'zephal-btn actif' : 'zephal-btn'}
+          aria-pressed={p.actif === valeur}
+          data-testid={`${p.prefixe}-${valeur}`}
+          disabled={p.desactive}
+          onClick={() => p.surChoix(valeur)}
+        >
+          {libelle}
+        </button>
+      ))}
+    </span>
+  );
+}
+
+const PORTEES: readonly [Portee, string][] = [
+  ['cellule', 'Cellule'],
+  ['colonne', 'Colonne'],
+];
+
 export function BarreAlignement(p: ProprietesBarre) {
   const actives = valeursActives(p.disposition, p.cible, p.typeColonne);
-  const classe = (actif: boolean) => (actif ? 'zephal-btn actif' : 'zephal-btn');
+  const sansCible = !p.cible;
   return (
     <div
       className="zephal-barre-alignement"
@@ -44,62 +78,30 @@ export function BarreAlignement(p: ProprietesBarre) {
       <span className="zephal-alignement-cible" data-testid="align-cible-label">
         {libelleCible(p.cible, p.libelleColonne)}
       </span>
-      <span className="zephal-alignement-groupe">
-        <span className="zephal-label">Portée</span>
-        <button type="button" className={classe(p.portee === 'cellule')} aria-pressed={p.portee === 'cellule'} data-testid="align-portee-cellule" onClick={() => p.surPortee('cellule')}>
-          Cellule
-        </button>
-        <button type="button" className={classe(p.portee === 'colonne')} aria-pressed={p.portee === 'colonne'} data-testid="align-portee-colonne" onClick={() => p.surPortee('colonne')}>
-          Colonne
-        </button>
-      </span>
-      <span className="zephal-alignement-groupe">
-        <span className="zephal-label">Horizontal</span>
-        {HORIZONTAL.map(([valeur, libelle]) => (
-          <button
-            key={valeur}
-            type="button"
-            className={classe(actives.h === valeur)}
-            aria-pressed={actives.h === valeur}
-            data-testid={`align-h-${valeur}`}
-            disabled={!p.cible}
-            onClick={() => p.surAction({ membre: 'h', valeur })}
-          >
-            {libelle}
-          </button>
-        ))}
-      </span>
-      <span className="zephal-alignement-groupe">
-        <span className="zephal-label">Vertical</span>
-        {VERTICAL.map(([valeur, libelle]) => (
-          <button
-            key={valeur}
-            type="button"
-            className={classe(actives.v === valeur)}
-            aria-pressed={actives.v === valeur}
-            data-testid={`align-v-${valeur}`}
-            disabled={!p.cible}
-            onClick={() => p.surAction({ membre: 'v', valeur })}
-          >
-            {libelle}
-          </button>
-        ))}
-      </span>
-      <span className="zephal-alignement-groupe">
-        <span className="zephal-label">Marges</span>
-        {MARGES.map(([valeur, libelle]) => (
-          <button
-            key={valeur}
-            type="button"
-            className={classe(actives.pad === valeur)}
-            aria-pressed={actives.pad === valeur}
-            data-testid={`align-pad-${valeur}`}
-            onClick={() => p.surAction({ membre: 'pad', valeur })}
-          >
-            {libelle}
-          </button>
-        ))}
-      </span>
+      <Groupe libelle="Portée" prefixe="align-portee" choix={PORTEES} actif={p.portee} surChoix={p.surPortee} />
+      <Groupe
+        libelle="Horizontal"
+        prefixe="align-h"
+        choix={HORIZONTAL}
+        actif={actives.h}
+        desactive={sansCible}
+        surChoix={(valeur) => p.surAction({ membre: 'h', valeur })}
+      />
+      <Groupe
+        libelle="Vertical"
+        prefixe="align-v"
+        choix={VERTICAL}
+        actif={actives.v}
+        desactive={sansCible}
+        surChoix={(valeur) => p.surAction({ membre: 'v', valeur })}
+      />
+      <Groupe
+        libelle="Marges"
+        prefixe="align-pad"
+        choix={MARGES}
+        actif={actives.pad}
+        surChoix={(valeur) => p.surAction({ membre: 'pad', valeur })}
+      />
       <button type="button" className="zephal-btn" data-testid="align-reset" onClick={() => p.surAction({ membre: 'reinitialiser' })}>
         Réinitialiser
       </button>
