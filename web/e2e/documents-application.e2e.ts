@@ -176,4 +176,33 @@ describe('outils de la liste', () => {
     expect(vierge2.suggestedFilename()).toBe('fiche-vierge-module1-portrait.pdf');
     await sansErreur(session);
   });
+
+  it('au téléphone : « PDF interne » ouvre l’aperçu, la feuille d’actions aussi, et le mode alignement montre le tableau complet', async () => {
+    const session = await ouvrirApplication(navigateur, serveur.url, { telephone: true });
+    const { page } = session;
+    await ouvrirModule(page, 'module1');
+    await page.getByTestId('btn-actions-ligne-module1').first().click();
+    await page.getByTestId('action-pdf-ligne-module1').click();
+    await page.getByTestId('visualiseur-a4-interne').waitFor();
+    expect(await page.getByTestId('apercu-feuille-a4').getAttribute('data-orientation')).toBe('portrait');
+    await page.getByTestId('fermer-apercu').click();
+    await page.getByTestId('visualiseur-a4-interne').waitFor({ state: 'detached' });
+
+    await page.getByTestId('btn-actions-ligne-module1').first().click();
+    await page.getByTestId('action-ouvrir-module1').click();
+    await page.getByTestId('fiche-module1').waitFor();
+    await page.getByTestId('pdf-module1').click();
+    await page.getByTestId('visualiseur-a4-interne').waitFor();
+    await page.getByTestId('doc-btn-retour').click();
+    await page.getByTestId('btn-retour-vue-module').click();
+
+    const liste = page.getByTestId('liste-module1');
+    expect(await liste.getAttribute('data-mobile-table')).toBe('1');
+    await page.getByTestId('btn-outils-mobile').click();
+    await page.getByTestId('alignement-cellules-module1').click();
+    await page.getByTestId('barre-alignement-cellules').waitFor();
+    expect(await liste.getAttribute('data-mobile-table')).toBeNull();
+    expect(await liste.locator('thead th[data-col-key]').count()).toBe(6);
+    await sansErreur(session);
+  });
 });
