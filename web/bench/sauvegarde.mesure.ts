@@ -41,7 +41,8 @@ it.each([
       `dérivation PBKDF2 seule (référence) : ${ms(m.derivation.duree)}, blocage max de l'interface ${ms(m.derivation.blocageMax)}`,
       `export complet : ${ms(e.duree)} (rapport à la dérivation ${(e.duree / m.derivation.duree).toFixed(2)}),` +
         ` blocage max ${ms(e.blocageMax)} ; phases : lecture ${ms(m.phases.lecture)},` +
-        ` chiffrement + texte ${ms(m.phases.chiffrementEtTexte)}, Base64 ${ms(m.phases.base64)}`,
+        ` chiffrement + texte ${ms(m.phases.chiffrementEtTexte)}, Base64 ${ms(m.phases.base64)},` +
+        ` téléchargement par le navigateur ${ms(m.phases.enregistrement)}`,
       `restauration : ${ms(r.duree)} (rapport ${(r.duree / m.derivation.duree).toFixed(2)}), blocage max ${ms(r.blocageMax)} ;` +
         ` ${r.ok ? `${r.lignes} fiches restaurées, ${m.compte} en base` : 'ÉCHEC'} ; phases : analyse JSON ${ms(m.phases.analyse)},` +
         ` déchiffrement ${ms(m.phases.dechiffrement)}, écriture et journal le reste`,

@@ -12,26 +12,10 @@ import { base64DepuisOctets, octetsDepuisBase64 } from '../documents/base64';
 import { enregistrerFichier } from '../documents/livraison';
 import { calculerChamps } from '../modules/champs';
 import { CATALOGUE_MODULES } from '../modules/catalogue';
+import { avecVeille } from './veille';
 
 const PHRASE = 'mesure de sauvegarde';
 const NOM_BASE = 'mesure-sauvegarde';
-
-/** The longest interval between ticks of a 10 ms timer while `travail` runs: the interface's worst freeze. */
-async function avecVeille<T>(travail: () => Promise<T>): Promise<{ resultat: T; duree: number; blocageMax: number }> {
-  let dernier = performance.now();
-  let blocageMax = 0;
-  const minuterie = setInterval(() => {
-    const maintenant = performance.now();
-    blocageMax = Math.max(blocageMax, maintenant - dernier);
-    dernier = maintenant;
-  }, 10);
-  const t0 = performance.now();
-  const resultat = await travail();
-  const duree = performance.now() - t0;
-  blocageMax = Math.max(blocageMax, performance.now() - dernier);
-  clearInterval(minuterie);
-  return { resultat, duree, blocageMax };
-}
 
 function fiches(nombre: number): Map<string, Fiche[]> {
   const parTable = new Map<string, Fiche[]>(CATALOGUE_MODULES.map((m) => [m.table, []]));
@@ -56,10 +40,9 @@ function fiches(nombre: number): Map<string, Fiche[]> {
 /** A data URL of `octets` random bytes, as a large imported logo would be stored. */
 function logo(octets: number): string {
   const brut = new Uint8Array(octets);
+  // getRandomValues fills at most 64 KiB at a time.
   for (let debut = 0; debut < octets; debut += 65_536) crypto.getRandomValues(brut.subarray(debut, Math.min(octets, debut + 65_536)));
-  let binaire = '';
-  for (let i = 0; i < brut.length; i += 32_768) binaire += String.fromCharCode(...brut.subarray(i, i + 32_768));
-  return `data:image/png;base64,${btoa(binaire)}`;
+  return `data:image/png;base64,${base64DepuisOctets(brut)}`;
 }
 
 const mesures = {
@@ -75,12 +58,14 @@ const mesures = {
 
     // The whole export as the dialog runs it (the browser download included).
     let contenuBase64 = '';
+    let enregistrement = 0;
     const exportation = await avecVeille(() =>
       exporterSauvegardeLocale(PHRASE, structure, {
         base,
         enregistrer: (nom, mime, contenu, ouvrir) => {
           contenuBase64 = contenu;
-          return enregistrerFichier(nom, mime, contenu, ouvrir);
+          const debut = performance.now();
+          return enregistrerFichier(nom, mime, contenu, ouvrir).finally(() => (enregistrement = performance.now() - debut));
         },
       }),
     );
@@ -114,7 +99,7 @@ const mesures = {
       fichierOctets: new TextEncoder().encode(texte).length,
       derivation: { duree: derivation.duree, blocageMax: derivation.blocageMax },
       exportation: { duree: exportation.duree, blocageMax: exportation.blocageMax, message: exportation.resultat.message },
-      phases: { lecture: t1 - t0, chiffrementEtTexte: t2 - t1, base64: t3 - t2, analyse: t5 - t4, dechiffrement: t6 - t5 },
+      phases: { enregistrement, lecture: t1 - t0, chiffrementEtTexte: t2 - t1, base64: t3 - t2, analyse: t5 - t4, dechiffrement: t6 - t5 },
       base64Natif: typeof (new Uint8Array(0) as { toBase64?: unknown }).toBase64 === 'function',
       restauration: {
         duree: restauration.duree,
