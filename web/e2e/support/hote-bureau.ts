@@ -15,7 +15,7 @@
  * and measured with xwininfo; ImageMagick's import captures it.
  */
 import { execFile, spawn, type ChildProcess } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
@@ -53,6 +53,21 @@ export function demarrerXvfb(): Promise<Ecran> {
       if (numero.includes('\n')) ok({ display: `:${numero.trim()}`, arreter: () => arreterProcessus(xvfb) });
     });
   });
+}
+
+/** Processes started with HOME=maison (the application and its web view's), apart from `sauf`. */
+function processusDeLaMaison(maison: string, sauf?: number): number[] {
+  const marque = `\0HOME=${maison}\0`;
+  return readdirSync('/proc')
+    .filter((nom) => /^\d+$/.test(nom) && Number(nom) !== sauf)
+    .filter((nom) => {
+      try {
+        return `\0${readFileSync(`/proc/${nom}/environ`, 'latin1')}`.includes(marque);
+      } catch {
+        return false; // gone, or not ours to read
+      }
+    })
+    .map(Number);
 }
 
 function portLibre(): Promise<number> {
@@ -184,8 +199,12 @@ export async function demarrerPilote(ecran: Ecran, maison: string): Promise<Pilo
         fenetre: fenetreX,
         async fermer() {
           await requete('DELETE', chemin);
-          // The next start must not meet this one still writing its web data.
+          // The next start must not meet this one still writing its web data, and the temporary
+          // HOME can be removed once its processes (the application and its web view's) are gone.
           for (let essai = 0; essai < 100 && (await fenetrePresente()); essai++) await attendre(100);
+          for (let essai = 0; essai < 100 && processusDeLaMaison(maison, pilote.pid).length > 0; essai++) {
+            await attendre(100);
+          }
         },
       };
       // The entry page is loaded and its script has run once the bridge and the root are there.
