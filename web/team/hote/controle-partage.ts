@@ -22,7 +22,7 @@ import {
 } from './commandes-lan';
 import { CycleTirage, type IssueCycle } from './cycle-tirage';
 import { suivreEcritures, type MarqueEcriture } from './marque-ecriture';
-import { construireSnapshotJson } from './snapshot-lecture';
+import { ConstructeurSnapshot } from './snapshot-lecture';
 
 export const PERIODE_TIRAGE_MS = 2000;
 
@@ -78,13 +78,17 @@ export class ControlePartage {
   private readonly abonnes = new Set<() => void>();
   private readonly marque: MarqueEcriture;
   private readonly cycleTirage: CycleTirage;
+  private readonly constructeur: ConstructeurSnapshot;
   private minuteur: unknown = null;
+  /** A cycle was asked for while one ran. */
+  private rattrapage = false;
   /** "{dial code} " of the organisation's country as known at start-up, preset in the creation form. */
   indicatif = INDICATIF_PAR_DEFAUT;
   private readonly minuterie: NonNullable<DependancesPartage['minuterie']>;
 
   constructor(private readonly d: DependancesPartage) {
     this.minuterie = d.minuterie ?? minuterieSysteme;
+    this.constructeur = new ConstructeurSnapshot(d.base);
     this.marque = suivreEcritures(d.base, () => {
       if (this.partageActif()) void this.cycle();
     });
@@ -148,7 +152,8 @@ export class ControlePartage {
   }
 
   private snapshot(): Promise<string> {
-    return construireSnapshotJson(this.d.base, this.e.invitations, this.d.structure());
+    this.constructeur.noter(this.marque.prendreModifications());
+    return this.constructeur.texte(this.e.invitations, this.d.structure());
   }
 
   /** The team screen changed an account. */
@@ -187,10 +192,24 @@ export class ControlePartage {
     this.minuteur = null;
   }
 
-  /** One pull cycle, only while sharing is active on the desktop application. */
-  cycle(): Promise<IssueCycle | 'inactif'> {
-    if (!this.partageActif()) return Promise.resolve('inactif');
-    return this.cycleTirage.executer();
+  /**
+   * One pull cycle, only while sharing is active on the desktop application.
+   * Cycles never overlap; one asked for while another runs (a timer tick during
+   * a long publication, a local write) runs once right after it, instead of a
+   * collaborator's change waiting for the next tick.
+   */
+  async cycle(): Promise<IssueCycle | 'inactif'> {
+    if (!this.partageActif()) return 'inactif';
+    if (this.cycleTirage.enCours) {
+      this.rattrapage = true;
+      return 'occupe';
+    }
+    const issue = await this.cycleTirage.executer();
+    if (this.rattrapage) {
+      this.rattrapage = false;
+      void this.cycle();
+    }
+    return issue;
   }
 
   /** A publication alone (new collaborator, new invitation), while sharing is active. */

@@ -1,41 +1,116 @@
 // Reads what a snapshot carries, in one read-only transaction so that the host
-// never receives a mix of two states.
+// never receives a mix of two states. With 2,000 records per module the
+// snapshot is several megabytes: the builder keeps each record's JSON text and
+// re-reads only the records written since the last build (the write watch
+// names them), so that publishing after one change costs one record, not all.
 import { CLES_META, CLES_PARAMETRES, lireTombstones, type BaseLocale, type Fiche } from '../../core/db';
+import { IDENTITE_PRODUIT } from '../../core/identite';
 import { structureEnUsage, type Structure } from '../../core/parametres/structure';
 import { TABLES_MODULES } from '../../modules/catalogue';
-import { lireListeInvitations, type Invitation } from '../invitations';
-import { texteSnapshot, type DonneesSnapshot } from './snapshot';
+import { avecExpirationMs, lireListeInvitations, type Invitation } from '../invitations';
+import type { Modifications } from './marque-ecriture';
 
-export function lireDonneesSnapshot(
-  base: BaseLocale,
-  invitationsEnMemoire: readonly Invitation[],
-  structureCourante?: Structure,
-): Promise<DonneesSnapshot> {
-  return base.transaction('r', [base.comptes, base.meta, base.parametres, ...base.tablesModules()], async () => {
-    const [comptes, ligneInvitations, ligneStructure, tombstones, ...tables] = await Promise.all([
-      base.comptes.toArray(),
-      base.meta.get(CLES_META.INVITATIONS),
-      base.parametres.get(CLES_PARAMETRES.STRUCTURE),
-      lireTombstones(base),
-      ...TABLES_MODULES.map((t) => base.tableModule(t).toArray()),
-    ]);
-    return {
-      // The stored settings over the defaults; the ones in use when none are stored.
-      structure:
-        ligneStructure === undefined && structureCourante ? structureCourante : structureEnUsage(ligneStructure?.valeur),
-      comptes,
-      // The stored list, else the list in memory.
-      invitations: Array.isArray(ligneInvitations?.valeur) ? lireListeInvitations(ligneInvitations.valeur) : [...invitationsEnMemoire],
-      tables: TABLES_MODULES.map((t, i) => [t, tables[i] as Fiche[]] as const),
-      tombstones,
-    };
-  });
+interface CacheTable {
+  /** Record id → its JSON text, training records left out. */
+  fiches: Map<string, string>;
+  /** The table's JSON array, null when it must be joined again. */
+  texte: string | null;
 }
 
-export async function construireSnapshotJson(
+const estPubliee = (f: Fiche | undefined): f is Fiche => f !== undefined && f.est_formation !== true;
+
+export class ConstructeurSnapshot {
+  private readonly caches = new Map<string, CacheTable>();
+  private aRelire = new Map<string, Set<string>>();
+
+  constructor(private readonly base: BaseLocale) {}
+
+  /** Writes seen since the last build: their records are read again at the next one. */
+  noter(modifications: Modifications): void {
+    for (const table of TABLES_MODULES) {
+      const cles = modifications.get(table);
+      if (!cles) continue;
+      if (cles === 'tout') {
+        this.caches.delete(table);
+        this.aRelire.delete(table);
+        continue;
+      }
+      if (!this.caches.has(table)) continue;
+      const deja = this.aRelire.get(table) ?? new Set<string>();
+      for (const c of cles) deja.add(c);
+      this.aRelire.set(table, deja);
+    }
+  }
+
+  /** Forgets everything: the next build reads every table. */
+  oublier(): void {
+    this.caches.clear();
+    this.aRelire.clear();
+  }
+
+  async texte(invitationsEnMemoire: readonly Invitation[], structureCourante?: Structure): Promise<string> {
+    const relire = this.aRelire;
+    this.aRelire = new Map();
+    const base = this.base;
+    try {
+      return await base.transaction('r', [base.comptes, base.meta, base.parametres, ...base.tablesModules()], async () => {
+        const [comptes, ligneInvitations, ligneStructure, tombstones, tables] = await Promise.all([
+          base.comptes.toArray(),
+          base.meta.get(CLES_META.INVITATIONS),
+          base.parametres.get(CLES_PARAMETRES.STRUCTURE),
+          lireTombstones(base),
+          Promise.all(TABLES_MODULES.map((t) => this.texteTable(t, relire.get(t)))),
+        ]);
+        // The stored settings over the defaults; the ones in use when none are stored.
+        const structure =
+          ligneStructure === undefined && structureCourante ? structureCourante : structureEnUsage(ligneStructure?.valeur);
+        // The stored list, else the list in memory.
+        const invitations = Array.isArray(ligneInvitations?.valeur)
+          ? lireListeInvitations(ligneInvitations.valeur)
+          : [...invitationsEnMemoire];
+        const J = JSON.stringify;
+        return (
+          `{"app_nom":${J(IDENTITE_PRODUIT.nom)},"app_version":${J(IDENTITE_PRODUIT.version)}` +
+          `,"identifiant_paquet":${J(IDENTITE_PRODUIT.identifiantPaquet)},"structure":${J(structure)}` +
+          `,"comptes":${J(comptes)},"invitations":${J(invitations.map(avecExpirationMs))}` +
+          `,"tables":{${TABLES_MODULES.map((t, i) => `${J(t)}:${tables[i]}`).join(',')}}` +
+          `,"tombstones":${J(tombstones)}}`
+        );
+      });
+    } catch (erreur) {
+      this.oublier();
+      throw erreur;
+    }
+  }
+
+  private async texteTable(table: string, relire: Set<string> | undefined): Promise<string> {
+    const store = this.base.tableModule(table);
+    let cache = this.caches.get(table);
+    if (!cache) {
+      const fiches = new Map<string, string>();
+      for (const f of await store.toArray()) if (estPubliee(f)) fiches.set(String(f.id), JSON.stringify(f));
+      cache = { fiches, texte: null };
+      this.caches.set(table, cache);
+    } else if (relire && relire.size > 0) {
+      const ids = [...relire];
+      const lues = await store.bulkGet(ids);
+      ids.forEach((id, i) => {
+        const f = lues[i];
+        if (estPubliee(f)) cache!.fiches.set(id, JSON.stringify(f));
+        else cache!.fiches.delete(id);
+      });
+      cache.texte = null;
+    }
+    cache.texte ??= `[${[...cache.fiches.values()].join(',')}]`;
+    return cache.texte;
+  }
+}
+
+/** A snapshot built from scratch. */
+export function construireSnapshotJson(
   base: BaseLocale,
   invitationsEnMemoire: readonly Invitation[],
   structureCourante?: Structure,
 ): Promise<string> {
-  return texteSnapshot(await lireDonneesSnapshot(base, invitationsEnMemoire, structureCourante));
+  return new ConstructeurSnapshot(base).texte(invitationsEnMemoire, structureCourante);
 }

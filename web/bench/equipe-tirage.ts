@@ -1,0 +1,198 @@
+// The main device's LAN pull cycle in the browser, with 2,000 records per
+// module: an idle cycle, a cycle that applies one change and publishes, and,
+// as a reference measured in the same run, reading the five tables and writing
+// them as JSON. The host is a stand-in that answers at once, or the real LAN
+// host through the page's bridge (see equipe-tirage.mesure.ts).
+import { BaseLocale, CLES_META } from '../core/db';
+import { calculerChamps } from '../modules/champs';
+import { CATALOGUE_MODULES } from '../modules/catalogue';
+import { CycleTirage } from '../team/hote/cycle-tirage';
+import type { DocumentTirage } from '../team/hote/commandes-lan';
+import { suivreEcritures } from '../team/hote/marque-ecriture';
+import { ConstructeurSnapshot, construireSnapshotJson } from '../team/hote/snapshot-lecture';
+import { ControlePartage } from '../team/hote/controle-partage';
+import { structureEnUsage } from '../core/parametres/structure';
+
+function mediane(valeurs: number[]): number {
+  const triees = [...valeurs].sort((a, b) => a - b);
+  return triees[Math.floor(triees.length / 2)];
+}
+
+/** The work's duration and the longest time the interface thread could not run a timer meanwhile. */
+async function avecVeille<T>(travail: () => Promise<T>): Promise<{ resultat: T; duree: number; blocageMax: number }> {
+  let dernier = performance.now();
+  let blocageMax = 0;
+  const minuteur = setInterval(() => {
+    const maintenant = performance.now();
+    blocageMax = Math.max(blocageMax, maintenant - dernier);
+    dernier = maintenant;
+  }, 1);
+  const t0 = performance.now();
+  const resultat = await travail();
+  const duree = performance.now() - t0;
+  blocageMax = Math.max(blocageMax, performance.now() - dernier);
+  clearInterval(minuteur);
+  return { resultat, duree, blocageMax };
+}
+
+async function remplir(nom: string, parModule: number): Promise<BaseLocale> {
+  await BaseLocale.delete(nom);
+  const base = new BaseLocale({ nom });
+  await base.open();
+  const maintenant = new Date().toISOString();
+  for (const module of CATALOGUE_MODULES) {
+    const exemple = calculerChamps(module, { ...module.exemples[0] });
+    const fiches = Array.from({ length: parModule }, (_, i) => ({
+      ...exemple,
+      id: `${module.id}-${i}`,
+      op_uuid: `op-${module.id}-${i}`,
+      cree_le: maintenant,
+      modifie_le: maintenant,
+      version_enregistrement: 1,
+      est_exemple: false,
+      est_formation: false,
+    }));
+    await base.tableModule(module.table).bulkPut(fiches);
+  }
+  await base.comptes.put({ id: 'p', identifiant: 'marie', role: 'proprietaire', actif: true });
+  await base.meta.put({ cle: CLES_META.TOMBSTONES, valeur: [] });
+  return base;
+}
+
+const mesures = {
+  /** Cycles against a host that answers at once: what the main device itself spends. */
+  async cycles(parModule: number, repetitions: number) {
+    const base = await remplir('mesure-tirage', parModule);
+    const marque = suivreEcritures(base);
+    let prochain: DocumentTirage = { mutations: [], comptes_maj: null, invitations_maj: null, sessions: [], revision: 1 };
+    let octetsPublies = 0;
+    const constructeur = new ConstructeurSnapshot(base);
+    const cycle = new CycleTirage({
+      base,
+      marque,
+      tirer: async () => prochain,
+      construireSnapshot: () => {
+        constructeur.noter(marque.prendreModifications());
+        return constructeur.texte([]);
+      },
+      publier: async (json) => {
+        octetsPublies = json.length;
+        return { ok: true, revision: 2 };
+      },
+      surComptes: () => {},
+      surInvitations: () => {},
+      surFichesAppliquees: () => {},
+      surStatut: () => {},
+    });
+    await cycle.executer(); // the first publication
+
+    const inactifs: number[] = [];
+    const blocagesInactifs: number[] = [];
+    for (let i = 0; i < repetitions; i++) {
+      const m = await avecVeille(() => cycle.executer());
+      if (m.resultat !== 'inchange') throw new Error(`cycle inactif : ${m.resultat}`);
+      inactifs.push(m.duree);
+      blocagesInactifs.push(m.blocageMax);
+    }
+
+    const avecChangement: number[] = [];
+    const blocages: number[] = [];
+    for (let i = 0; i < repetitions; i++) {
+      prochain = {
+        mutations: [
+          {
+            op_uuid: `op-collab-${i}`,
+            type: 'upsert',
+            table: 'voyages_projets',
+            record: { id: `collab-${i}`, op_uuid: `op-collab-${i}`, destination: 'Dakar', version_enregistrement: 1 },
+            utilisateur: 'awa',
+          },
+        ],
+        comptes_maj: null,
+        invitations_maj: null,
+        sessions: [],
+        revision: 3,
+      };
+      const m = await avecVeille(() => cycle.executer());
+      if (m.resultat !== 'publie') throw new Error(`cycle avec changement : ${m.resultat}`);
+      avecChangement.push(m.duree);
+      blocages.push(m.blocageMax);
+    }
+    prochain = { mutations: [], comptes_maj: null, invitations_maj: null, sessions: [], revision: 3 };
+
+    // References: the five tables read and written as JSON, and a snapshot built from scratch.
+    const references: number[] = [];
+    const complets: number[] = [];
+    for (let i = 0; i < repetitions; i++) {
+      const t0 = performance.now();
+      const tables = await Promise.all(base.tablesModules().map((t) => t.toArray()));
+      JSON.stringify(tables);
+      references.push(performance.now() - t0);
+      const t1 = performance.now();
+      await construireSnapshotJson(base, []);
+      complets.push(performance.now() - t1);
+    }
+    marque.arreter();
+    base.close();
+    await BaseLocale.delete('mesure-tirage');
+    return {
+      inactif: mediane(inactifs),
+      blocageInactif: Math.max(...blocagesInactifs),
+      changement: mediane(avecChangement),
+      blocageChangement: mediane(blocages),
+      blocageChangementMax: Math.max(...blocages),
+      reference: mediane(references),
+      complet: mediane(complets),
+      octets: octetsPublies,
+    };
+  },
+
+  /** The application's own LAN sharing control on a full database, driving the real host through the bridge. */
+  async demarrerPartage(parModule: number, collaborateur: Record<string, unknown>) {
+    const base = await remplir('mesure-partage', parModule);
+    await base.comptes.put(collaborateur as never);
+    const controle = new ControlePartage({
+      base,
+      pont: () => true,
+      origine: location.origin,
+      utilisateur: () => 'marie',
+      structure: () => structureEnUsage(undefined),
+      surComptes: () => {},
+      surFiches: () => {},
+    });
+    (window as unknown as { __controle: ControlePartage }).__controle = controle;
+    // Round trips of the bridge, by command: the test bridge goes through Playwright.
+    const pont = (window as unknown as { __ZEPHAL_HOST__: { invoke(c: string, a?: unknown): Promise<unknown> } }).__ZEPHAL_HOST__;
+    const invoke = pont.invoke.bind(pont);
+    const durees: Record<string, number[]> = {};
+    pont.invoke = async (commande, args) => {
+      const t0 = performance.now();
+      try {
+        return await invoke(commande, args);
+      } finally {
+        (durees[commande] ??= []).push(performance.now() - t0);
+      }
+    };
+    (window as unknown as { __durees: Record<string, number[]> }).__durees = durees;
+    (window as unknown as { __base: BaseLocale }).__base = base;
+    await controle.basculer();
+    return controle.etat.statut;
+  },
+
+  async fichePresente(id: string): Promise<boolean> {
+    const base = (window as unknown as { __base: BaseLocale }).__base;
+    return (await base.tableModule('voyages_projets').get(id)) !== undefined;
+  },
+
+  async arreterPartage() {
+    const controle = (window as unknown as { __controle: ControlePartage }).__controle;
+    await controle.basculer();
+    controle.arreter();
+    const durees = (window as unknown as { __durees: Record<string, number[]> }).__durees;
+    return Object.fromEntries(Object.entries(durees).map(([c, d]) => [c, { nombre: d.length, mediane: mediane(d) }]));
+  },
+};
+
+export type MesuresTirage = typeof mesures;
+(window as unknown as { __mesures: MesuresTirage }).__mesures = mesures;
+document.getElementById('root')!.textContent = 'Mesures prêtes';
