@@ -34,7 +34,7 @@ export const MODULES_PURS = [
   'data/sync-comparaison*',
   'team/{invitations,collaborateurs}.ts',
   'team/client/**/*.ts',
-  'team/hote/{snapshot,fusion,commandes-lan}.ts',
+  'team/hote/{fusion,commandes-lan}.ts',
   'data/conflits-file.ts',
   'core/shell/{catalogue-ecrans,historique,navigation,mode-telephone,theme,menus,evenements,client-lan}.ts',
   'core/parametres/{pays,structure,preferences-formulaire}.ts',
