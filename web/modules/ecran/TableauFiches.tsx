@@ -1,15 +1,16 @@
 // The full record table: selection, the first six list columns and the row
 // actions, shown a page at a time so that large lists stay responsive.
-import { useMemo, useState } from 'react';
+import { memo, useMemo, useRef, useState } from 'react';
 import type { Fiche } from '../../core/db';
 import { Icone } from '../../core/Icone';
-import type { useAlignementTableau } from '../../documents/useAlignementTableau';
+import { attributsCellule, type useAlignementTableau } from '../../documents/useAlignementTableau';
+import type { DispositionTableau } from '../../documents/disposition-tableau';
 import { champParCle } from '../catalogue';
 import type { DefinitionModule, SensTri } from '../types';
 import { texteBrut, ValeurCellule } from './Cellule';
 
 /** Rows drawn at first and added by each "Afficher plus". */
-export const LIGNES_PAR_PAGE = 100;
+export const LIGNES_PAR_PAGE = 50;
 export const COLONNES_TABLEAU = 6;
 /** Codes and short values read badly when wrapped; other texts wrap so that the columns fit. */
 const TYPES_SUR_UNE_LIGNE = new Set(['date', 'montant', 'calcule', 'entier', 'statut', 'reference']);
@@ -36,10 +37,20 @@ export function TableauFiches(p: ProprietesTableau) {
   const [limite, setLimite] = useState(LIGNES_PAR_PAGE);
   const a = p.alignement;
   const colonnes = useMemo(() => module.colonnes.slice(0, COLONNES_TABLEAU), [module]);
-  const premiere = colonnes[0];
   const affichees = fiches.slice(0, limite);
   const restantes = fiches.length - affichees.length;
   const selection = useMemo(() => new Set(p.selection), [p.selection]);
+  // Row callbacks that never change, so that a row is drawn again only when its own data changes.
+  const derniers = useRef(p);
+  derniers.current = p;
+  const actions = useMemo<ActionsLigne>(
+    () => ({
+      ouvrir: (fiche) => derniers.current.ouvrir(fiche),
+      modifier: (fiche) => derniers.current.modifier(fiche),
+      basculerSelection: (id) => derniers.current.basculerSelection(id),
+    }),
+    [],
+  );
 
   return (
     <div className="zephal-card zephal-table-defilante zephal-tableau-fiches">
@@ -81,59 +92,22 @@ export function TableauFiches(p: ProprietesTableau) {
           </tr>
         </thead>
         <tbody>
-          {affichees.map((fiche, position) => {
-            const nomLigne = texteBrut(fiche[premiere]) || fiche.id;
-            return (
-              <tr key={fiche.id} data-fiche-id={fiche.id} className={selection.has(fiche.id) ? 'selectionnee' : undefined}>
-                <td className="zephal-col-selection">
-                  <input
-                    type="checkbox"
-                    aria-label={`Sélectionner ${nomLigne}`}
-                    checked={selection.has(fiche.id)}
-                    onChange={() => p.basculerSelection(fiche.id)}
-                  />
-                </td>
-                {colonnes.map((cle, rang) => {
-                  const champ = champParCle(module, cle);
-                  const classes = [
-                    rang === 0 || (champ && TYPES_SUR_UNE_LIGNE.has(champ.type)) ? 'zephal-une-ligne' : '',
-                    a.estCible(fiche.id, cle) ? 'zephal-cellule-cible' : '',
-                  ].filter(Boolean);
-                  return (
-                    <td
-                      key={cle}
-                      className={classes.length > 0 ? classes.join(' ') : undefined}
-                      {...a.attributsCellule(fiche.id, cle, champ?.type ?? 'texte')}
-                      onClick={() => a.clicCellule(fiche.id, cle, position + 1)}
-                      onDoubleClick={() => a.clicCellule(fiche.id, cle, position + 1, true)}
-                    >
-                      {rang === 0 && fiche.est_exemple === true && <span className="zephal-badge gris zephal-badge-exemple">EXEMPLE</span>}
-                      <ValeurCellule champ={champ} valeur={fiche[cle]} devise={devise} />
-                    </td>
-                  );
-                })}
-                <td className="zephal-col-actions">
-                  <div className="zephal-actions-ligne">
-                    <button type="button" className="zephal-btn discret" data-testid={`ouvrir-ligne-${module.id}`} onClick={() => p.ouvrir(fiche)}>
-                      Ouvrir
-                    </button>
-                    {p.peutEcrire && (
-                      <button
-                        type="button"
-                        className="zephal-btn discret icone-seule"
-                        aria-label="Modifier"
-                        title="Modifier"
-                        data-testid={`modifier-ligne-${module.id}`}
-                        onClick={() => p.modifier(fiche)}
-                      >
-                        <Icone nom="modifier" />
-                      </button>
-                    )}
-                  </div>
-                </td>
-              </tr>
-            );
-          })}
+          {affichees.map((fiche, position) => (
+            <LigneTableau
+              key={fiche.id}
+              fiche={fiche}
+              position={position}
+              module={module}
+              colonnes={colonnes}
+              devise={devise}
+              selectionnee={selection.has(fiche.id)}
+              peutEcrire={p.peutEcrire}
+              disposition={a.disposition}
+              celluleCible={a.etat.actif && a.etat.cible?.idFiche === fiche.id ? a.etat.cible.cleChamp : null}
+              clicCellule={a.clicCellule}
+              actions={actions}
+            />
+          ))}
         </tbody>
       </table>
       {restantes > 0 && (
@@ -146,3 +120,79 @@ export function TableauFiches(p: ProprietesTableau) {
     </div>
   );
 }
+
+interface ActionsLigne {
+  ouvrir(fiche: Fiche): void;
+  modifier(fiche: Fiche): void;
+  basculerSelection(id: string): void;
+}
+
+interface ProprietesLigne {
+  fiche: Fiche;
+  position: number;
+  module: DefinitionModule;
+  colonnes: readonly string[];
+  devise: string;
+  selectionnee: boolean;
+  peutEcrire: boolean;
+  disposition: DispositionTableau;
+  /** Key of this row's cell that the alignment mode targets, if any. */
+  celluleCible: string | null;
+  clicCellule: ReturnType<typeof useAlignementTableau>['clicCellule'];
+  actions: ActionsLigne;
+}
+
+const LigneTableau = memo(function LigneTableau(p: ProprietesLigne) {
+  const { fiche, module, colonnes } = p;
+  const nomLigne = texteBrut(fiche[colonnes[0]]) || fiche.id;
+  return (
+    <tr data-fiche-id={fiche.id} className={p.selectionnee ? 'selectionnee' : undefined}>
+      <td className="zephal-col-selection">
+        <input
+          type="checkbox"
+          aria-label={`Sélectionner ${nomLigne}`}
+          checked={p.selectionnee}
+          onChange={() => p.actions.basculerSelection(fiche.id)}
+        />
+      </td>
+      {colonnes.map((cle, rang) => {
+        const champ = champParCle(module, cle);
+        const classes = [
+          rang === 0 || (champ && TYPES_SUR_UNE_LIGNE.has(champ.type)) ? 'zephal-une-ligne' : '',
+          p.celluleCible === cle ? 'zephal-cellule-cible' : '',
+        ].filter(Boolean);
+        return (
+          <td
+            key={cle}
+            className={classes.length > 0 ? classes.join(' ') : undefined}
+            {...attributsCellule(p.disposition, fiche.id, cle, champ?.type ?? 'texte')}
+            onClick={() => p.clicCellule(fiche.id, cle, p.position + 1)}
+            onDoubleClick={() => p.clicCellule(fiche.id, cle, p.position + 1, true)}
+          >
+            {rang === 0 && fiche.est_exemple === true && <span className="zephal-badge gris zephal-badge-exemple">EXEMPLE</span>}
+            <ValeurCellule champ={champ} valeur={fiche[cle]} devise={p.devise} />
+          </td>
+        );
+      })}
+      <td className="zephal-col-actions">
+        <div className="zephal-actions-ligne">
+          <button type="button" className="zephal-btn discret" data-testid={`ouvrir-ligne-${module.id}`} onClick={() => p.actions.ouvrir(fiche)}>
+            Ouvrir
+          </button>
+          {p.peutEcrire && (
+            <button
+              type="button"
+              className="zephal-btn discret icone-seule"
+              aria-label="Modifier"
+              title="Modifier"
+              data-testid={`modifier-ligne-${module.id}`}
+              onClick={() => p.actions.modifier(fiche)}
+            >
+              <Icone nom="modifier" />
+            </button>
+          )}
+        </div>
+      </td>
+    </tr>
+  );
+});

@@ -8,7 +8,7 @@ import type { VueModule } from '../../core/shell/navigation';
 import { droitsRole } from '../../security/roles';
 import { calculerChamps } from '../champs';
 import type { DefinitionModule, ValeursFiche } from '../types';
-import { basculerTri, FILTRE_TOUS, listeVisible, MEMOIRE_VUES_PAGE, vueInitiale, type MemoireVues } from '../liste';
+import { basculerTri, FILTRE_TOUS, listeVisible, MEMOIRE_VUES_PAGE, texteRechercheFiche, vueInitiale, type MemoireVues } from '../liste';
 import {
   ecrireBrouillon,
   ficheAEnregistrer,
@@ -34,6 +34,9 @@ export const MESSAGES_ROLE = {
   enregistrement: 'Rôle Lecteur : enregistrement refusé (lecture seule).',
   suppression: "Votre rôle ne permet pas la suppression d'enregistrements.",
 } as const;
+
+/** Records whose searchable text is prepared per idle slice. */
+const TRANCHE_PRECHAUFFAGE = 250;
 
 export interface EtatFormulaire {
   /** None for a new record. */
@@ -126,6 +129,20 @@ export function useEcranModule(p: ParametresEcran) {
   useEffect(() => {
     void recharger();
   }, [recharger, p.tablesLan]);
+
+  // The searchable text of every record is prepared in small slices while the page is idle, so
+  // that the first keystroke in the search field does not pay for it.
+  useEffect(() => {
+    let rang = 0;
+    let minuterie = 0;
+    const tranche = () => {
+      const fin = Math.min(fiches.length, rang + TRANCHE_PRECHAUFFAGE);
+      for (; rang < fin; rang++) texteRechercheFiche(fiches[rang]);
+      if (rang < fiches.length) minuterie = window.setTimeout(tranche, 0);
+    };
+    minuterie = window.setTimeout(tranche, 0);
+    return () => window.clearTimeout(minuterie);
+  }, [fiches]);
 
   // The shell learns the view and whether the form holds unsaved input.
   useEffect(() => {

@@ -173,6 +173,17 @@ describe('tri', () => {
     expect(desc.indexOf(3)).toBeLessThan(desc.indexOf(6));
   });
 
+  it('garde l’ordre chargé entre textes que la collation tient pour égaux (é composé ou décomposé)', () => {
+    const fiches = [
+      { destination: 'Lom\u00e9', id: 1 },
+      { destination: 'Abidjan', id: 2 },
+      { destination: 'Lome\u0301', id: 3 },
+      { destination: 'Lom\u00e9', id: 4 },
+    ];
+    expect(trierFiches(m1, fiches, { colonne: 'destination', sens: 'asc' }).map((f) => f.id)).toEqual([2, 1, 3, 4]);
+    expect(trierFiches(m1, fiches, { colonne: 'destination', sens: 'desc' }).map((f) => f.id)).toEqual([1, 3, 4, 2]);
+  });
+
   it('garde l’ordre chargé à égalité et sans colonne', () => {
     const fiches = [{ statut: 'A', id: 1 }, { statut: 'B', id: 2 }, { statut: 'A', id: 3 }];
     expect(trierFiches(m1, fiches, { colonne: 'statut', sens: 'desc' }).map((f) => f.id)).toEqual([2, 1, 3]);

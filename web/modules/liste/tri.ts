@@ -57,11 +57,21 @@ export function trierFiches<T extends ValeursFiche>(
     const cles = fiches.map((f) => cleTriDate(f[colonne]));
     rangs.sort((i, j) => facteur * comparerTextesBruts(cles[i], cles[j]) || i - j);
   } else {
-    const cles = fiches.map((f) => {
+    const textes = fiches.map((f) => {
       const v = f[colonne];
       return v === undefined || v === null ? '' : String(v);
     });
-    rangs.sort((i, j) => facteur * COLLATEUR_FR.compare(cles[i], cles[j]) || i - j);
+    // Columns repeat their values (statuses, cities): the collator orders each distinct text once
+    // and the records are then sorted by that rank.
+    const distincts = [...new Set(textes)].sort(COLLATEUR_FR.compare);
+    const rangTexte = new Map<string, number>();
+    distincts.forEach((t, rang) => {
+      const precedent = rang > 0 ? distincts[rang - 1] : undefined;
+      // Texts the collator holds equal share a rank, so that their records keep the loaded order.
+      rangTexte.set(t, precedent !== undefined && COLLATEUR_FR.compare(precedent, t) === 0 ? rangTexte.get(precedent)! : rang);
+    });
+    const cles = textes.map((t) => rangTexte.get(t)!);
+    rangs.sort((i, j) => facteur * (cles[i] - cles[j]) || i - j);
   }
   return rangs.map((i) => fiches[i]);
 }
