@@ -3,10 +3,14 @@
 // restored in the application.
 import { createCipheriv, createDecipheriv, pbkdf2Sync, randomBytes } from 'node:crypto';
 import { readFileSync } from 'node:fs';
-import { describe, expect, it } from 'vitest';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { attendreTexte, lireStore, preparerApplication, retourFenetre, titreAccueil } from './outils-application';
+import { attendreTexte, creerProprietaire, lireStore, preparerApplication, retourFenetre, titreAccueil } from './outils-application';
 import { ouvrirApplication, sansErreur } from './outils-modules';
+import { nouveauContexte } from './support/chromium';
+import { brancherHote } from './support/hote-page';
+import { demarrerHoteStdio, type HoteStdio } from './support/hote-stdio';
 
 const env = preparerApplication();
 const PHRASE = 'Brazzaville, été 2026';
@@ -191,5 +195,44 @@ describe('sauvegarde chiffrée', () => {
     expect(await titreAccueil(page)).toBe('Tableau de bord — Agence Extérieure');
     await attendreTexte(page, 'kpi-total-fiches', '4');
     await sansErreur(s);
+  });
+});
+
+describe('sauvegarde chiffrée avec l’hôte de bureau', () => {
+  let hote: HoteStdio;
+  beforeAll(async () => {
+    hote = await demarrerHoteStdio();
+  });
+  afterAll(async () => {
+    await hote?.arreter();
+  });
+
+  it('le fichier arrive dans Documents, sans être ouvert, et se restaure', async () => {
+    const contexte = await nouveauContexte(env.navigateur);
+    await brancherHote(contexte, hote);
+    const page = await contexte.newPage();
+    await page.goto(env.serveur.url + '/');
+    await creerProprietaire(page);
+    await page.getByTestId('charger-exemples-accueil').click();
+    await attendreTexte(page, 'kpi-total-fiches', '15');
+    await ouvrirParametres(page);
+
+    await page.getByTestId('btn-exporter-sauvegarde').click();
+    await page.getByTestId('input-phrase-sauvegarde').fill(PHRASE);
+    await page.getByTestId('confirmer-sauvegarde').click();
+    const dossier = join(hote.maison, 'Documents', 'ZEPHAL Trelmo Pro');
+    await attendreTexte(page, 'message-parametres', `Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : ${dossier}/viz-sauvegarde-`);
+    const message = (await page.getByTestId('message-parametres').locator('span').textContent()) ?? '';
+    const chemin = message.replace('Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : ', '');
+    expect(chemin).toMatch(/\/viz-sauvegarde-\d{13}\.zephal\.json$/);
+    const texte = readFileSync(chemin, 'utf8');
+    expect(TABLES.map((t) => (dechiffrerAvecNode(JSON.parse(texte), PHRASE)[t] as unknown[]).length)).toEqual([3, 3, 3, 3, 3]);
+    expect(hote.ouvertures()).toEqual([]);
+
+    await page.getByTestId('btn-effacer-exemples').click();
+    await attendreTexte(page, 'message-parametres', '15 exemples supprimés');
+    await restaurer(page, texte, PHRASE);
+    await attendreTexte(page, 'message-parametres', 'Sauvegarde restaurée : 5 module(s), 15 fiche(s).');
+    await contexte.close();
   });
 });
