@@ -91,6 +91,7 @@ describe('écran de module au bureau', () => {
       montant_verse: 200000,
       reste_a_payer: 300000,
       statut: 'Prêt au départ',
+      observations: '',
     });
     await ouvrirModule(page, 'module2');
     await ouvrirModule(page, 'module1');
@@ -98,6 +99,32 @@ describe('écran de module au bureau', () => {
     expect(await indicateurs(page, 'module1')).toEqual(['200 000 FCFA', '300 000 FCFA', '0', '1']);
     await page.getByTestId('recherche-module1').fill('senegal');
     expect(await colonneListe(page, 'module1', 1)).toEqual(['VIZ-2026-0777']);
+
+    // Record view: an empty note shows empty, a missing amount shows zero, a missing text "—".
+    await page.getByTestId('ouvrir-ligne-module1').click();
+    const valeurVue = (cle: string) => page.locator(`[data-testid="fiche-module1"] [data-cle="${cle}"] dd`).textContent();
+    expect(await page.locator('[data-testid="fiche-module1"] h3').textContent()).toBe('Fiche Projet de voyage — VIZ-2026-0777');
+    expect([await valeurVue('montant_verse'), await valeurVue('nb_voyageurs'), await valeurVue('observations')]).toEqual([
+      '200 000 FCFA',
+      '—',
+      '',
+    ]);
+    await ajouterDansStore(page, 'voyages_projets', {
+      id: 'reel-2',
+      version_enregistrement: 3,
+      modifie_le: '2026-12-02T10:00:00.000Z',
+      est_exemple: false,
+      est_formation: false,
+      code_voyage: 'VIZ-2026-0778',
+      destination: 'Lomé, Togo',
+      observations: '',
+    });
+    await ouvrirModule(page, 'module2');
+    await ouvrirModule(page, 'module1');
+    await page.getByTestId('recherche-module1').fill('lome');
+    await page.getByTestId('ouvrir-ligne-module1').click();
+    expect(await texte(page, 'fiche-module1')).toContain('Version 3');
+    expect([await valeurVue('montant_verse'), await valeurVue('observations')]).toEqual(['0 FCFA', '']);
     await sansErreur(s);
   });
 
@@ -142,11 +169,14 @@ describe('écran de module au bureau', () => {
     await page.getByTestId('champ-destination').focus();
     expect([await valeurChamp(page, 'montant_attendu'), await valeurChamp(page, 'montant_verse')]).toEqual(['2 450 000', '1 400 000']);
 
+    expect(await page.getByTestId('champ-motif_voyage').locator('option').first().textContent()).toBe('Sélectionner...');
+    await page.getByTestId('champ-motif_voyage').selectOption('');
     await page.getByTestId('champ-destination').fill('Dakar, Sénégal');
     await page.getByTestId('champ-voyageur_nom').fill('Awa Diallo');
     await page.getByTestId('champ-date_retour').fill('31022026');
     await page.getByTestId('bouton-enregistrer').click();
     await page.getByText('Le champ « Voyageurs » est obligatoire.').waitFor();
+    await page.getByText('Le champ « Motif du séjour » est obligatoire.').waitFor();
     await page.getByText("La date 31/02/2026 n'existe pas dans le calendrier.").first().waitFor();
     expect(await lireStore(page, 'voyages_projets')).toEqual([]);
 
@@ -161,6 +191,7 @@ describe('écran de module au bureau', () => {
 
     await page.getByTestId('champ-date_retour').fill('20032027');
     await page.getByTestId('champ-nb_voyageurs').fill('2');
+    await page.getByTestId('champ-motif_voyage').selectOption('Tourisme / Vacances');
     await page.getByTestId('bouton-enregistrer').click();
     await attendreMessage(page, 'Enregistrement créé avec succès.');
     expect(await texte(page, 'compte-module1')).toBe('1 élément');
@@ -308,7 +339,7 @@ describe('écran de module au bureau', () => {
     await sansErreur(s);
   });
 
-  it('un lecteur ne voit aucune commande d’écriture et lit « · Lecture seule »', async () => {
+  it('un lecteur ne voit aucune commande d’écriture et lit « · Lecture seule » ; un opérateur écrit sans supprimer', async () => {
     const s = await ouvrirApplication(navigateur, serveur.url);
     const { page } = s;
     await ajouterDansStore(page, 'comptes', {
@@ -332,6 +363,29 @@ describe('écran de module au bureau', () => {
     await page.getByTestId('ouvrir-ligne-module1').first().click();
     await page.getByTestId('fiche-module1').waitFor();
     expect(await page.getByTestId('modifier-fiche-module1').count()).toBe(0);
+    expect(await page.getByTestId('supprimer-fiche-module1').count()).toBe(0);
+
+    // An operator writes but does not delete.
+    await ajouterDansStore(page, 'comptes', {
+      id: 'ffffffff-0000-4000-8000-0000000000bb',
+      identifiant: 'omar',
+      nom_affiche: 'omar',
+      nom_complet: 'Omar Ba',
+      role: 'operateur',
+      sel_hex: '00',
+      pin_hash_hex: '00',
+      actif: true,
+      cree_le: '2026-12-01T10:00:00.000Z',
+    });
+    await page.evaluate(() => sessionStorage.setItem('zephal-session-uid', 'ffffffff-0000-4000-8000-0000000000bb'));
+    await page.reload();
+    await ouvrirModule(page, 'module1');
+    expect(await texte(page, 'compte-module1')).toBe('3 éléments (exemples)');
+    expect(await page.getByTestId('ajouter-module1').count()).toBe(1);
+    await page.getByLabel('Tout sélectionner').check();
+    expect(await page.getByText('Supprimer (3)').count()).toBe(0);
+    await page.getByTestId('ouvrir-ligne-module1').first().click();
+    expect(await page.getByTestId('modifier-fiche-module1').count()).toBe(1);
     expect(await page.getByTestId('supprimer-fiche-module1').count()).toBe(0);
     await sansErreur(s);
   });
