@@ -155,7 +155,19 @@ describe('team and LAN sharing, main device and collaborator', () => {
     expect((await fichesMaitre()).map((f) => f.id)).toContain('ex-module1-3');
     await expect.poll(() => collab.getByTestId('compteur-brouillons-wifi').count(), { timeout: 10_000 }).toBe(0);
     await attendreTexte(collab, 'kpi-total-fiches', '16');
+    expect(await texte(collab, 'kpi-mode-collaborateur')).toContain('Wi-Fi synchronisé');
     await capture(collab, 'telephone-accueil');
+
+    // A reload keeps the session of this tab; a new tab on the host's root asks for the login again.
+    await collab.reload();
+    await collab.getByTestId('accueil').waitFor();
+    await attendreTexte(collab, 'kpi-total-fiches', '16');
+    const onglet = await contexteCollab.newPage();
+    await onglet.goto(`http://zephal-lan.test:${port}/`);
+    await onglet.getByTestId('ecran-rejoindre-equipe').waitFor();
+    await onglet.getByTestId('onglet-connexion-directe').click();
+    await onglet.getByTestId('form-connexion-collaborateur').waitFor();
+    await onglet.close();
 
     // The host stored the personalised account; the main device shows it at its next pull.
     await expect
