@@ -12,27 +12,11 @@ import { suivreEcritures } from '../team/hote/marque-ecriture';
 import { ConstructeurSnapshot, construireSnapshotJson } from '../team/hote/snapshot-lecture';
 import { ControlePartage } from '../team/hote/controle-partage';
 import { structureEnUsage } from '../core/parametres/structure';
+import { avecVeille } from './veille';
 
 function mediane(valeurs: number[]): number {
   const triees = [...valeurs].sort((a, b) => a - b);
   return triees[Math.floor(triees.length / 2)];
-}
-
-/** The work's duration and the longest time the interface thread could not run a timer meanwhile. */
-async function avecVeille<T>(travail: () => Promise<T>): Promise<{ resultat: T; duree: number; blocageMax: number }> {
-  let dernier = performance.now();
-  let blocageMax = 0;
-  const minuteur = setInterval(() => {
-    const maintenant = performance.now();
-    blocageMax = Math.max(blocageMax, maintenant - dernier);
-    dernier = maintenant;
-  }, 1);
-  const t0 = performance.now();
-  const resultat = await travail();
-  const duree = performance.now() - t0;
-  blocageMax = Math.max(blocageMax, performance.now() - dernier);
-  clearInterval(minuteur);
-  return { resultat, duree, blocageMax };
 }
 
 async function remplir(nom: string, parModule: number): Promise<BaseLocale> {
@@ -89,7 +73,7 @@ const mesures = {
     const inactifs: number[] = [];
     const blocagesInactifs: number[] = [];
     for (let i = 0; i < repetitions; i++) {
-      const m = await avecVeille(() => cycle.executer());
+      const m = await avecVeille(() => cycle.executer(), 1);
       if (m.resultat !== 'inchange') throw new Error(`cycle inactif : ${m.resultat}`);
       inactifs.push(m.duree);
       blocagesInactifs.push(m.blocageMax);
@@ -113,7 +97,7 @@ const mesures = {
         sessions: [],
         revision: 3,
       };
-      const m = await avecVeille(() => cycle.executer());
+      const m = await avecVeille(() => cycle.executer(), 1);
       if (m.resultat !== 'publie') throw new Error(`cycle avec changement : ${m.resultat}`);
       avecChangement.push(m.duree);
       blocages.push(m.blocageMax);
