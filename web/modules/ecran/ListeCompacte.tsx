@@ -1,12 +1,12 @@
 // The phone list: three compact columns, a row action button and the totals row.
-import { useMemo, useState } from 'react';
+import { useMemo } from 'react';
 import type { Fiche } from '../../core/db';
 import { formaterMontant } from '../../core/montants';
 import { colonnesCompactes, totauxCompacts, type ColonneCompacte } from '../disposition';
 import type { DefinitionModule, SensTri } from '../types';
 import { classeBadgeStatut, libelleFiche } from '../liste';
 import { texteBrut } from './Cellule';
-import { LIGNES_PAR_PAGE } from './TableauFiches';
+import { BoutonAfficherPlus, usePagination } from './Pagination';
 
 interface ProprietesListeCompacte {
   module: DefinitionModule;
@@ -35,12 +35,10 @@ function genreColonne(c: ColonneCompacte): string {
 
 export function ListeCompacte(p: ProprietesListeCompacte) {
   const { module, fiches, devise } = p;
-  const [limite, setLimite] = useState(LIGNES_PAR_PAGE);
+  const page = usePagination(fiches);
   const colonnes = useMemo(() => colonnesCompactes(module), [module]);
   const totaux = useMemo(() => totauxCompacts(fiches, colonnes), [fiches, colonnes]);
   const selection = useMemo(() => new Set(p.selection), [p.selection]);
-  const affichees = fiches.slice(0, limite);
-  const restantes = fiches.length - affichees.length;
 
   return (
     <div className="zephal-card zephal-liste-compacte">
@@ -70,7 +68,7 @@ export function ListeCompacte(p: ProprietesListeCompacte) {
           </tr>
         </thead>
         <tbody>
-          {affichees.map((fiche) => {
+          {page.affiches.map((fiche) => {
             const libelle = libelleFiche(module, fiche);
             return (
               <tr key={fiche.id} data-fiche-id={fiche.id}>
@@ -128,13 +126,7 @@ export function ListeCompacte(p: ProprietesListeCompacte) {
           </tfoot>
         )}
       </table>
-      {restantes > 0 && (
-        <div className="zephal-afficher-plus">
-          <button type="button" className="zephal-btn" data-testid={`afficher-plus-${module.id}`} onClick={() => setLimite((l) => l + LIGNES_PAR_PAGE)}>
-            Afficher {Math.min(LIGNES_PAR_PAGE, restantes)} de plus ({restantes} restantes)
-          </button>
-        </div>
-      )}
+      <BoutonAfficherPlus moduleId={module.id} restants={page.restants} plus={page.plus} />
     </div>
   );
 }

@@ -1,6 +1,6 @@
 // The full record table: selection, the first six list columns and the row
 // actions, shown a page at a time so that large lists stay responsive.
-import { memo, useMemo, useRef, useState } from 'react';
+import { memo, useMemo, useRef } from 'react';
 import type { Fiche } from '../../core/db';
 import { Icone } from '../../core/Icone';
 import { attributsCellule, type useAlignementTableau } from '../../documents/useAlignementTableau';
@@ -8,9 +8,8 @@ import type { DispositionTableau } from '../../documents/disposition-tableau';
 import { champParCle } from '../catalogue';
 import type { DefinitionModule, SensTri } from '../types';
 import { texteBrut, ValeurCellule } from './Cellule';
+import { BoutonAfficherPlus, usePagination } from './Pagination';
 
-/** Rows drawn at first and added by each "Afficher plus". */
-export const LIGNES_PAR_PAGE = 50;
 export const COLONNES_TABLEAU = 6;
 /** Codes and short values read badly when wrapped; other texts wrap so that the columns fit. */
 const TYPES_SUR_UNE_LIGNE = new Set(['date', 'montant', 'calcule', 'entier', 'statut', 'reference']);
@@ -34,11 +33,9 @@ interface ProprietesTableau {
 
 export function TableauFiches(p: ProprietesTableau) {
   const { module, fiches, devise } = p;
-  const [limite, setLimite] = useState(LIGNES_PAR_PAGE);
+  const page = usePagination(fiches);
   const a = p.alignement;
   const colonnes = useMemo(() => module.colonnes.slice(0, COLONNES_TABLEAU), [module]);
-  const affichees = fiches.slice(0, limite);
-  const restantes = fiches.length - affichees.length;
   const selection = useMemo(() => new Set(p.selection), [p.selection]);
   // Row callbacks that never change, so that a row is drawn again only when its own data changes.
   const derniers = useRef(p);
@@ -92,7 +89,7 @@ export function TableauFiches(p: ProprietesTableau) {
           </tr>
         </thead>
         <tbody>
-          {affichees.map((fiche, position) => (
+          {page.affiches.map((fiche, position) => (
             <LigneTableau
               key={fiche.id}
               fiche={fiche}
@@ -110,13 +107,7 @@ export function TableauFiches(p: ProprietesTableau) {
           ))}
         </tbody>
       </table>
-      {restantes > 0 && (
-        <div className="zephal-afficher-plus">
-          <button type="button" className="zephal-btn" data-testid={`afficher-plus-${module.id}`} onClick={() => setLimite((l) => l + LIGNES_PAR_PAGE)}>
-            Afficher {Math.min(LIGNES_PAR_PAGE, restantes)} de plus ({restantes} restantes)
-          </button>
-        </div>
-      )}
+      <BoutonAfficherPlus moduleId={module.id} restants={page.restants} plus={page.plus} />
     </div>
   );
 }

@@ -1,10 +1,10 @@
 // One field of the record form, rendered by its type, with its label, help dot,
 // hint line and save error.
-import type { CSSProperties } from 'react';
 import { ChampDate } from '../../core/dates/ChampDate';
 import { formaterMontant } from '../../core/montants';
 import type { DefinitionChamp } from '../types';
 import { ChampNombre } from './ChampNombre';
+import { EnveloppeChamp } from './EnveloppeChamp';
 import type { PlaceChamp } from './grille';
 import { presentationChamp } from './presentation';
 
@@ -118,23 +118,8 @@ export function ChampFormulaire(p: ProprietesChamp) {
       );
   }
 
-  const style = { '--zephal-ratio': `${place.pourcentage}%` } as CSSProperties;
   return (
-    <div
-      className={`zephal-field${champ.court ? ' court' : ''}`}
-      style={style}
-      data-ratio-pct={place.pourcentage}
-      data-profil-largeur={place.profil}
-      data-ligne-form={place.ligne}
-      data-mob-col={place.colonneTelephone}
-    >
-      <label className="zephal-label" htmlFor={id} title={presentation.tooltip}>
-        {presentation.label}
-        {champ.obligatoire ? ' *' : ''}
-        <span className="zephal-aide-point" title={presentation.hint} aria-hidden="true">
-          ?
-        </span>
-      </label>
+    <EnveloppeChamp place={place} court={champ.court} idControle={id} presentation={presentation} requis={champ.obligatoire} pointAide>
       {champ.type === 'reference' ? (
         <div className="zephal-champ-reference">
           {controle}
@@ -165,6 +150,6 @@ export function ChampFormulaire(p: ProprietesChamp) {
         {presentation.hint}
       </div>
       {p.erreur && <div className="zephal-error">{p.erreur}</div>}
-    </div>
+    </EnveloppeChamp>
   );
 }

@@ -1,7 +1,7 @@
 // Quick creation of a record of another module from a reference field: its
 // first fields and every other required one, then the new record's label goes
 // into the reference field.
-import { useMemo, useState, type CSSProperties, type FormEvent } from 'react';
+import { useMemo, useState, type FormEvent } from 'react';
 import { ChampDate } from '../../core/dates/ChampDate';
 import { calculerChamps } from '../champs';
 import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../types';
@@ -9,6 +9,7 @@ import { libelleFiche } from '../liste';
 import { Modale } from '../ecran/Modale';
 import { enregistrerDansModule, type ContexteEnregistrement } from '../ecran/enregistrement';
 import { ChampNombre } from './ChampNombre';
+import { EnveloppeChamp } from './EnveloppeChamp';
 import { grilleChamps, type PlaceChamp } from './grille';
 import { presentationChamp } from './presentation';
 import { validerCreationRapide } from './validation';
@@ -73,20 +74,9 @@ function ControleRapide(p: { champ: DefinitionChamp; place: PlaceChamp; devise: 
     );
   }
   return (
-    <div
-      className={`zephal-field${champ.court ? ' court' : ''}`}
-      style={{ '--zephal-ratio': `${place.pourcentage}%` } as CSSProperties}
-      data-ratio-pct={place.pourcentage}
-      data-profil-largeur={place.profil}
-      data-ligne-form={place.ligne}
-      data-mob-col={place.colonneTelephone}
-    >
-      <label className="zephal-label" htmlFor={id} title={presentation.tooltip}>
-        {presentation.label}
-        {champ.obligatoire ? ' *' : ''}
-      </label>
+    <EnveloppeChamp place={place} court={champ.court} idControle={id} presentation={presentation} requis={champ.obligatoire}>
       {controle}
-    </div>
+    </EnveloppeChamp>
   );
 }
 

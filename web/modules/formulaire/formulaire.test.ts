@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { stockageMemoire } from '../../documents/stockage-memoire';
 import { CATALOGUE_MODULES, moduleParId } from '../catalogue';
 import type { DefinitionChamp, DefinitionModule } from '../types';
 import {
@@ -238,16 +239,6 @@ describe('validation', () => {
 });
 
 describe('brouillons', () => {
-  function stockageMemoire() {
-    const donnees = new Map<string, string>();
-    return {
-      getItem: (k: string) => donnees.get(k) ?? null,
-      setItem: (k: string, v: string) => void donnees.set(k, v),
-      removeItem: (k: string) => void donnees.delete(k),
-      donnees,
-    };
-  }
-
   it('un brouillon par module et par mode', () => {
     const s = stockageMemoire();
     ecrireBrouillon(s, 'module1', false, { destination: 'Dakar' });
