@@ -2,7 +2,7 @@
 // and the hashes sent instead of the PIN and passwords. The screen keeps the
 // form's state and renders what these return.
 import type { ApiClientLan, ReponseJson } from './api';
-import { MESSAGES_CONNEXION, verifierPersonnalisation } from './connexion';
+import { MESSAGES_CONNEXION, verifierPersonnalisation, type SaisieConnexion } from './connexion';
 
 /** What the join step learnt about the account (kept until "Connexion directe"). */
 export interface CompteInvite {
@@ -55,14 +55,9 @@ export async function validerCode(api: ApiClientLan, saisie: string, deviceLabel
   };
 }
 
-export interface SaisieLogin {
+/** What the login form holds. */
+export interface SaisieLogin extends Omit<SaisieConnexion, 'besoinAppris' | 'aMotDePasse' | 'premierAcces'> {
   identifiant: string;
-  motDePasse: string;
-  pin: string;
-  nouveauMdp: string;
-  nouveauMdpConfirmation: string;
-  nouveauPin: string;
-  nouveauPinConfirmation: string;
 }
 
 export interface OutilsHachage {
@@ -106,17 +101,7 @@ export async function connecter(
     };
     besoinAppris = true;
   }
-  const refus = verifierPersonnalisation({
-    besoinAppris,
-    aMotDePasse: compte.aMotDePasse,
-    premierAcces: compte.premierAcces,
-    motDePasse: s.motDePasse,
-    pin: s.pin,
-    nouveauMdp: s.nouveauMdp,
-    nouveauMdpConfirmation: s.nouveauMdpConfirmation,
-    nouveauPin: s.nouveauPin,
-    nouveauPinConfirmation: s.nouveauPinConfirmation,
-  });
+  const refus = verifierPersonnalisation({ ...s, besoinAppris, aMotDePasse: compte.aMotDePasse, premierAcces: compte.premierAcces });
   if (refus) return { ok: false, erreur: refus, compte };
 
   const corps: Record<string, string> = {
