@@ -109,6 +109,7 @@ struct ConnexionEnLecture {
   std::string tampon;
   std::optional<RequeteHttp> requete;  // once the header block is parsed
   std::size_t taille_entete = 0;
+  bool admise = false;  // its body has its memory reserved
   Avancement avancement = Avancement::EnCours;
 
   bool corps_complet() const { return tampon.size() - taille_entete >= requete->longueur_contenu; }
@@ -116,7 +117,8 @@ struct ConnexionEnLecture {
   // Reads what the socket holds, without blocking.
   void lire() {
     char morceau[kTailleMorceau];
-    while (avancement == Avancement::EnCours) {
+    for (std::size_t ce_tour = 0; avancement == Avancement::EnCours && ce_tour < kLectureParTour;
+         ce_tour += sizeof morceau) {
       ssize_t lus = ::recv(fd, morceau, sizeof morceau, 0);
       if (lus < 0 && errno == EINTR) continue;
       if (lus < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
@@ -140,6 +142,10 @@ struct ConnexionEnLecture {
         }
         requete = std::move(*analysee);
         taille_entete = *longueur;
+        if (!corps_complet()) {
+          tampon.reserve(taille_entete + requete->longueur_contenu);
+          return;  // the body waits for its memory
+        }
       }
       if (corps_complet()) avancement = Avancement::Complete;
     }
@@ -264,8 +270,18 @@ void ServeurHttp::boucle() {
     attentes.clear();
     attentes.push_back({reveil_lecture_, POLLIN, 0});
     attentes.push_back({accepter ? ecoute_ : -1, POLLIN, 0});
-    for (const ConnexionEnLecture& c : connexions) {
-      attentes.push_back({c.fd, POLLIN, 0});
+    std::size_t reserve = 0;
+    for (const ConnexionEnLecture& c : connexions) reserve += c.admise ? c.requete->longueur_contenu : 0;
+    for (ConnexionEnLecture& c : connexions) {
+      // Header blocks are small (kTailleMaxEntete) and always read; bodies are
+      // admitted in arrival order. A client is not silent while we do not read.
+      if (c.requete && !c.admise && reserve + c.requete->longueur_contenu <= kOctetsEnLectureMax) {
+        c.admise = true;
+        reserve += c.requete->longueur_contenu;
+      }
+      bool lire = !c.requete || c.admise;
+      if (!lire) c.derniere_lecture = maintenant;
+      attentes.push_back({c.fd, static_cast<short>(lire ? POLLIN : 0), 0});
       prochain = std::min({prochain, c.echeance, c.derniere_lecture + kDelaiLecture});
     }
     int prets = ::poll(attentes.data(), attentes.size(), milliseconds_jusqua(prochain, maintenant) + 1);
@@ -281,7 +297,8 @@ void ServeurHttp::boucle() {
     if (!en_marche_->load()) break;
 
     for (std::size_t i = 0; i < connexions.size(); ++i) {
-      if (attentes[i + 2].revents != 0) connexions[i].lire();
+      // Waiting bodies are not read, even when the poll reports a hang-up.
+      if (attentes[i + 2].revents != 0 && attentes[i + 2].events != 0) connexions[i].lire();
     }
     // Every connection waiting is taken before the next pause.
     if (attentes[1].revents != 0) {
@@ -293,7 +310,7 @@ void ServeurHttp::boucle() {
             continue;
           }
           Instant arrivee = Horloge::now();
-          connexions.push_back({fd, arrivee + kDelaiRequete, arrivee, {}, std::nullopt, 0, Avancement::EnCours});
+          connexions.push_back({fd, arrivee + kDelaiRequete, arrivee, {}, std::nullopt, 0, false, Avancement::EnCours});
           continue;
         }
         if (errno == EINTR || errno == ECONNABORTED) continue;

@@ -34,6 +34,13 @@ inline constexpr auto kDelaiRequete = 10s;          // to receive a whole reques
 inline constexpr std::size_t kConnexionsServiesMax = 128;     // requests answered at once
 inline constexpr std::size_t kConnexionsEnLectureMax = 1024;  // requests being received at once
 inline constexpr std::size_t kTailleMorceau = 4096;
+// Bytes read from one connection before the others get their turn.
+inline constexpr std::size_t kLectureParTour = 256 * 1024;
+// Memory for request bodies being received: a body is read once its announced
+// length fits in what is left, otherwise it waits (the client's TCP window
+// closes) until earlier requests are answered. 1024 clients sending 4 MiB each
+// must not take 4 GiB, and every admitted body can complete.
+inline constexpr std::size_t kOctetsEnLectureMax = 64 * 1024 * 1024;
 inline constexpr int kFileAttente = 1024;  // listen() backlog
 
 // Answers one complete request; called on the connection's own thread.

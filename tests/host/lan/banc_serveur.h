@@ -12,6 +12,13 @@ namespace zephal::lan::test {
 
 inline constexpr int kPortDeTest = 48200;  // any free port near it will do
 
+// Sanitizers slow everything several times over: time bounds stretch with them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr int kLenteur = 5;
+#else
+inline constexpr int kLenteur = 1;
+#endif
+
 inline OptionsWifi options_de_test(const std::filesystem::path& dossier) {
   OptionsWifi options;
   options.lecture_asset = [](std::string_view chemin) -> std::optional<Asset> {

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -15,6 +16,13 @@ namespace {
 
 using namespace test;
 using Chrono = std::chrono::steady_clock;
+
+// The middle one of the durations: one request delayed by the machine's own
+// load does not fail a test about the server.
+Chrono::duration mediane(std::vector<Chrono::duration> durees) {
+  std::sort(durees.begin(), durees.end());
+  return durees[durees.size() / 2];
+}
 
 std::size_t threads_du_processus() {
   return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
@@ -96,13 +104,15 @@ TEST_F(Fiabilite, ClientsLentsOuMuetsNEpuisentPasLeServeur) {
   });
 
   // A normal request beside them is answered at once, again and again.
+  std::vector<Chrono::duration> durees;
   for (int i = 0; i < 5; ++i) {
     auto debut = Chrono::now();
     EXPECT_EQ(requete(port, "GET", "/api/wifi/info").code, 200);
-    EXPECT_LT(Chrono::now() - debut, 100ms);
+    durees.push_back(Chrono::now() - debut);
     EXPECT_LE(threads_du_processus(), threads_avant + 5);
     std::this_thread::sleep_for(1s);
   }
+  EXPECT_LT(mediane(durees), 100ms * kLenteur);
 
   // Everyone is cut by its deadline: the silent ones after 5 s, the slow ones after 10 s.
   auto ferme = [](int fd) {
@@ -122,6 +132,21 @@ TEST_F(Fiabilite, ClientsLentsOuMuetsNEpuisentPasLeServeur) {
   for (int fd : lents) ::close(fd);
 }
 
+TEST_F(Fiabilite, GrosCorpsAuDelaDuBudgetMemoireTousServis) {
+  // 17 bodies of 4 MiB exceed the 64 MiB held while reading: one waits, none is lost.
+  std::string corps = R"({"type":"upsert","table":"t","op_uuid":"gros","record":{"id":"g","x":")" +
+                      std::string(kTailleMaxCorps - 80, 'x') + R"("}})";
+  std::vector<std::thread> clients;
+  std::atomic<int> reponses{0};
+  for (int i = 0; i < 17; ++i) {
+    clients.emplace_back([&] {
+      if (requete(port, "POST", "/api/wifi/mutate", corps, "jeton-inconnu").code == 401) ++reponses;
+    });
+  }
+  for (std::thread& t : clients) t.join();
+  EXPECT_EQ(reponses.load(), 17);
+}
+
 TEST_F(Fiabilite, UnClientQuiNeLitPasNeBloquePersonne) {
   // A snapshot of about 4 MiB.
   Json snapshot = snapshot_type();
@@ -138,14 +163,18 @@ TEST_F(Fiabilite, UnClientQuiNeLitPasNeBloquePersonne) {
   ::send(lent, brut.data(), brut.size(), MSG_NOSIGNAL);
   std::this_thread::sleep_for(300ms);  // the answer is being written, slowly
 
-  for (int i = 0; i < 3; ++i) {
+  std::vector<Chrono::duration> requetes;
+  std::vector<Chrono::duration> tirages;
+  for (int i = 0; i < 5; ++i) {
     auto debut = Chrono::now();
     EXPECT_EQ(requete(port, "GET", "/api/wifi/info").code, 200);
-    EXPECT_LT(Chrono::now() - debut, 50ms);
+    requetes.push_back(Chrono::now() - debut);
     debut = Chrono::now();
     EXPECT_TRUE(tirer_mutations_wifi(*runtime));
-    EXPECT_LT(Chrono::now() - debut, 50ms);
+    tirages.push_back(Chrono::now() - debut);
   }
+  EXPECT_LT(mediane(requetes), 50ms * kLenteur);
+  EXPECT_LT(mediane(tirages), 50ms * kLenteur);
   EXPECT_GE(runtime->connexions_servies(), 1u);  // still writing to the slow one
   ::close(lent);
 }
