@@ -40,6 +40,7 @@ CommandResult demarrer_serveur_wifi(WifiRuntime& runtime, int port, const std::s
       charger_fichier_etat(etat, *chemin, runtime.maintenant());
     }
   }
+  if (runtime.actif()) return en_texte(statut(runtime));  // the requested port is ignored
   if (port < 0 || port > 65535) {
     return std::unexpected("Impossible d'ouvrir le port Wi-Fi local : port " + std::to_string(port) + " invalide");
   }

@@ -107,6 +107,7 @@ TEST_F(ServeurHttp, SecondDemarrageRendLeMemeStatut) {
   EXPECT_EQ(second["url_base"], premier["url_base"]);
   EXPECT_EQ(second["url_base"], "http://127.0.0.1:" + std::to_string(port));
   EXPECT_EQ(second["revision"], 2);  // the snapshot was still applied
+  EXPECT_EQ(commande(demarrer_serveur_wifi(*runtime, 70000, "{}"))["url_base"], premier["url_base"]);
 }
 
 }  // namespace
