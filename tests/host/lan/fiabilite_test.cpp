@@ -1,6 +1,7 @@
 // Many clients at once, slow and flooding clients, start and stop under load.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -85,6 +86,13 @@ TEST_F(Fiabilite, ClientsConcurrentsSansPerteNiDoublon) {
 TEST_F(Fiabilite, ClientsLentsOuMuetsNEpuisentPasLeServeur) {
   constexpr int kMuets = 500;
   constexpr int kLents = 500;
+  // Both ends of 1000 connections live in this process: 2000 descriptors.
+  rlimit limite{};
+  ::getrlimit(RLIMIT_NOFILE, &limite);
+  if (limite.rlim_cur < 4096 && limite.rlim_max >= 4096) {
+    limite.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_NOFILE, &limite);
+  }
   std::size_t threads_avant = threads_du_processus();
   std::vector<int> muets;
   std::vector<int> lents;
