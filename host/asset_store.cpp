@@ -3,6 +3,8 @@
 #include <brotli/decode.h>
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 
 #include "assets_embarques.h"
 
@@ -34,15 +36,29 @@ std::optional<std::string> decompresser(const embarque::Entree& entree) {
   return contenu;
 }
 
+// Each file is decompressed on its first request and kept: the LAN server sends the
+// script bundle to every phone, and decompressing it each time bounded its rate.
+struct Decompresse {
+  std::once_flag fait;
+  std::optional<std::string> contenu;
+};
+
+const std::optional<std::string>& contenu_de(const embarque::Entree& entree) {
+  static const std::unique_ptr<Decompresse[]> caches(new Decompresse[embarque::kNombreEntrees]);
+  Decompresse& cache = caches[static_cast<std::size_t>(&entree - embarque::kEntrees)];
+  std::call_once(cache.fait, [&] { cache.contenu = decompresser(entree); });
+  return cache.contenu;
+}
+
 }  // namespace
 
 std::optional<Asset> chercher_asset(std::string_view chemin) {
   const std::string cle = cle_pour(chemin);
   const embarque::Entree* entree = trouver(cle);
   if (entree == nullptr) return std::nullopt;
-  auto contenu = decompresser(*entree);
+  const auto& contenu = contenu_de(*entree);
   if (!contenu) return std::nullopt;
-  return Asset{std::move(*contenu), type_mime_pour(cle)};
+  return Asset{*contenu, type_mime_pour(cle)};
 }
 
 }  // namespace zephal
