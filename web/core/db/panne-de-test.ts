@@ -2,8 +2,11 @@
 // transaction changes nothing (tests only; never imported by the application).
 import type { BaseLocale } from './base-locale';
 
-export function simulerPanneJournal(base: BaseLocale): { actif: boolean } {
+// By default the writes fail while `actif` is set; `echoue` replaces that rule
+// (it is asked once per journal write).
+export function simulerPanneJournal(base: BaseLocale, echoue?: () => boolean): { actif: boolean } {
   const etat = { actif: false };
+  const enPanne = echoue ?? (() => etat.actif);
   base.use({
     stack: 'dbcore',
     name: 'panne-journal',
@@ -14,7 +17,7 @@ export function simulerPanneJournal(base: BaseLocale): { actif: boolean } {
         if (nom !== 'journal') return table;
         return {
           ...table,
-          mutate: (requete) => (etat.actif ? Promise.reject(new Error('panne simulée')) : table.mutate(requete)),
+          mutate: (requete) => (enPanne() ? Promise.reject(new Error('panne simulée')) : table.mutate(requete)),
         };
       },
     }),

@@ -3,6 +3,7 @@ import { CLES_META, enregistrerFiche, lireTombstones, type BaseLocale } from '..
 import { creerInvitation, type Invitation } from '../invitations';
 import type { DocumentTirage, MutationLan } from './commandes-lan';
 import { CLE_LOT_EN_ATTENTE, CycleTirage, lireLotEnAttente } from './cycle-tirage';
+import { simulerPanneJournal } from '../../core/db/panne-de-test';
 import { nouvelleBaseEquipe } from './base-equipe-de-test';
 import { suivreEcritures, type MarqueEcriture } from './marque-ecriture';
 import { construireSnapshotJson } from './snapshot-lecture';
@@ -117,21 +118,7 @@ describe('pull cycle', () => {
     marque.arreter();
     base.close();
     base = nouvelleBaseEquipe();
-    base.use({
-      stack: 'dbcore',
-      name: 'panne-deuxieme-journal',
-      create: (bas) => ({
-        ...bas,
-        table: (nom) => {
-          const table = bas.table(nom);
-          if (nom !== 'journal') return table;
-          return {
-            ...table,
-            mutate: (r) => (panne.active && ++panne.ecritures === 2 ? Promise.reject(new Error('panne')) : table.mutate(r)),
-          };
-        },
-      }),
-    });
+    simulerPanneJournal(base, () => panne.active && ++panne.ecritures === 2);
     marque = suivreEcritures(base);
     cycle = new CycleTirage({ ...(cycle as unknown as { d: ConstructorParameters<typeof CycleTirage>[0] }).d, base, marque });
     await cycle.executer();
