@@ -1,13 +1,13 @@
 // Home dashboard: organisation, session, record counts and quick access to the modules.
 import { useState } from 'react';
-import { genererExemples, obtenirBaseLocale } from '../db';
-import { Icone } from '../Icone';
-import type { NomIcone } from '../icones';
-import { paysParCode } from '../parametres/pays';
-import { CATALOGUE_MODULES } from '../../modules/catalogue';
-import { libelleRole } from '../../security/roles';
-import { useShell } from './contexte';
-import { useEquipe, useEtatClient } from '../../team/ecrans/contexte-equipe';
+import { genererExemples, obtenirBaseLocale } from '../core/db';
+import { Icone } from '../core/Icone';
+import type { NomIcone } from '../core/icones';
+import { paysParCode } from '../core/parametres/pays';
+import { CATALOGUE_MODULES } from '../core/catalogue';
+import { libelleRole } from '../core/roles';
+import { useShell } from '../core/ecran/contexte';
+import { useEquipe, useEtatClient } from '../team/ecrans/contexte-equipe';
 
 export function Accueil() {
   const s = useShell();

@@ -1,7 +1,7 @@
 // Audit journal screen: the 80 most recent entries and the chain verification.
 import { useEffect, useState } from 'react';
-import { obtenirBaseLocale } from '../db';
-import { lireDernieresEntrees, verifierJournal, type EntreeJournal } from '../../data/journal';
+import { obtenirBaseLocale } from '../core/db';
+import { lireDernieresEntrees, verifierJournal, type EntreeJournal } from '../core/journal/journal';
 
 /** "2026-12-01T02:08:58.346Z" → "2026-12-01 02:08:58". */
 export const horodatageAffiche = (horodatage: string) => horodatage.replace('T', ' ').slice(0, 19);

@@ -1,12 +1,12 @@
 // Sticky header of the full shell.
 import { useLayoutEffect, useRef } from 'react';
-import { Icone } from '../Icone';
-import type { DroitsRole } from '../../security/roles';
-import { ecranAutorise } from '../../security/roles';
+import { Icone } from '../core/Icone';
+import type { DroitsRole } from '../core/roles';
+import { ecranAutorise } from '../core/roles';
 import { MarqueProduit } from './EnteteNue';
-import { retour } from './evenements';
-import { ajusterTitre } from './mode-telephone';
-import type { Theme } from './theme';
+import { retour } from '../core/ecran/evenements';
+import { ajusterTitre } from '../core/mode-telephone';
+import type { Theme } from '../core/theme';
 
 interface ProprietesEntete {
   surAccueil: boolean;

@@ -1,6 +1,6 @@
 // Header shown above the wizard, the PIN screen and the LAN join screen: logos and product name only.
 import type { Ref } from 'react';
-import { IDENTITE_PRODUIT, IMAGES_PRODUIT } from '../identite';
+import { IDENTITE_PRODUIT, IMAGES_PRODUIT } from '../core/identite';
 
 /** Application logo, publisher logo (wide screens) and product name, shared by both headers. */
 export function MarqueProduit({ refTitre }: { refTitre?: Ref<HTMLHeadingElement> }) {

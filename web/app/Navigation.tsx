@@ -1,14 +1,15 @@
 // The shell's navigation surfaces: modules drawer, "Plus" drawer, sidebar,
 // bottom bar and the contextual bar of secondary screens on phones.
 import type { ReactNode } from 'react';
-import { Icone } from '../Icone';
-import type { NomIcone } from '../icones';
-import { CATALOGUE_MODULES } from '../../modules/catalogue';
-import type { DroitsRole } from '../../security/roles';
-import { CATALOGUE_ECRANS, type IdEcran } from './catalogue-ecrans';
-import { retour } from './evenements';
+import { Icone } from '../core/Icone';
+import type { NomIcone } from '../core/icones';
+import { CATALOGUE_MODULES } from '../core/catalogue';
+import type { DroitsRole } from '../core/roles';
+import { CATALOGUE_ECRANS } from './catalogue-ecrans';
+import type { IdEcran } from '../core/ecran/contexte';
+import { retour } from '../core/ecran/evenements';
 import { entreesMenu } from './menus';
-import type { Theme } from './theme';
+import type { Theme } from '../core/theme';
 
 export interface ProprietesNavigation {
   ecran: IdEcran;

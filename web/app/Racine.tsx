@@ -1,9 +1,9 @@
 // Root of the front end: runs the start-up sequence, then shows the loading
 // text, the owner initialisation wizard, the PIN screen or the full shell.
 import { useCallback, useEffect, useLayoutEffect, useState } from 'react';
-import { IDENTITE_PRODUIT } from '../identite';
-import { structureEnUsage, type Structure } from '../parametres/structure';
-import { AssistantInitialisation } from '../../security/AssistantInitialisation';
+import { IDENTITE_PRODUIT } from '../core/identite';
+import { structureEnUsage, type Structure } from '../core/parametres/structure';
+import { AssistantInitialisation } from '../security/AssistantInitialisation';
 import {
   choisirSessionDemarrage,
   effacerMarqueurSession,
@@ -11,20 +11,21 @@ import {
   lireMarqueurSession,
   RAISON_MANUELLE,
   type Compte,
-} from '../../security/compte';
-import { EcranPin } from '../../security/EcranPin';
-import { demarrerVeille } from '../../security/inactivite';
-import { initialiserProprietaire } from '../../security/initialisation';
-import { CATALOGUE_MODULES } from '../../modules/catalogue';
-import { ContexteEquipe } from '../../team/ecrans/contexte-equipe';
-import { EcranRejoindre } from '../../team/ecrans/EcranRejoindre';
-import { useEquipeRacine } from '../../team/ecrans/useEquipeRacine';
-import { compterFiches, lireComptes, lireDonneesDemarrage, ouvrirBase } from './donnees';
+} from '../core/compte';
+import { EcranPin } from '../security/EcranPin';
+import { demarrerVeille } from '../security/inactivite';
+import { initialiserProprietaire } from '../security/initialisation';
+import { CATALOGUE_MODULES } from '../core/catalogue';
+import { ContexteEquipe } from '../team/ecrans/contexte-equipe';
+import { EcranRejoindre } from '../team/ecrans/EcranRejoindre';
+import { useEquipeRacine } from '../team/ecrans/useEquipeRacine';
+import { compterFiches } from '../core/db/comptages';
+import { lireComptes, lireDonneesDemarrage, ouvrirBase } from './donnees';
 import { EnteteNue } from './EnteteNue';
 import { apresDeverrouillage, etatInitial } from './navigation';
 import { usePresentation } from './presentation';
 import { Shell } from './Shell';
-import { stockageSession } from './theme';
+import { stockageSession } from '../core/stockage';
 
 interface Session {
   compte: Compte | null;

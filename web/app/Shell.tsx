@@ -2,19 +2,20 @@
 // current screen, dialogs and bottom bar. Navigation state lives in the root
 // so that it survives a lock.
 import { useCallback, useEffect, useMemo, useRef, useState, type Dispatch, type SetStateAction } from 'react';
-import { calendrierOuvert } from '../dates/calendrier';
-import { EVT_FERMER_SAUVEGARDE, sauvegardeOuverte } from '../../data/sauvegarde/fenetre-sauvegarde';
-import type { Structure } from '../parametres/structure';
-import { enregistrerStructure as stockerStructure } from '../parametres/enregistrer-structure';
-import type { Compte } from '../../security/compte';
-import { droitsRole, ecranAutorise } from '../../security/roles';
-import { CATALOGUE_ECRANS, type IdEcran } from './catalogue-ecrans';
+import { calendrierOuvert } from '../core/dates/calendrier';
+import { EVT_FERMER_SAUVEGARDE, sauvegardeOuverte } from '../data/sauvegarde/fenetre-sauvegarde';
+import type { Structure } from '../core/parametres/structure';
+import { enregistrerStructure as stockerStructure } from '../core/parametres/enregistrer-structure';
+import type { Compte } from '../core/compte';
+import { droitsRole, ecranAutorise } from '../core/roles';
+import { CATALOGUE_ECRANS } from './catalogue-ecrans';
+import type { IdEcran } from '../core/ecran/contexte';
 import { useClavierOuvert } from './clavier';
-import { ContexteShell, type ResultatOperation, type ValeurShell } from './contexte';
+import { ContexteShell, type ResultatOperation, type ValeurShell } from '../core/ecran/contexte';
 import { Entete } from './Entete';
-import type { ProprietesEcranModule } from './ecran-module';
+import type { ProprietesEcranModule } from '../core/ecran/ecran-module';
 import { EcranCourant } from './ecrans';
-import { envoyerRetourModule, EVT_RETOUR, EVT_RETOUR_CALENDRIER, retour } from './evenements';
+import { envoyerRetourModule, EVT_RETOUR, EVT_RETOUR_CALENDRIER, retour } from '../core/ecran/evenements';
 import { ModaleProtection } from './ModaleProtection';
 import { BarreContextuelle, BarreInferieure, BarreLaterale, TiroirModules, TiroirPlus } from './Navigation';
 import {
@@ -26,8 +27,8 @@ import {
   type EtatNavigation,
 } from './navigation';
 import type { Presentation } from './presentation';
-import { useEquipe } from '../../team/ecrans/contexte-equipe';
-import { BanniereEquipe, DialogueConflits } from '../../team/ecrans/Dialogues';
+import { useEquipe } from '../team/ecrans/contexte-equipe';
+import { BanniereEquipe, DialogueConflits } from '../team/ecrans/Dialogues';
 
 export interface ProprietesShell {
   compte: Compte | null;

@@ -2,7 +2,7 @@
 // the title and the three display flags; the other columns document the rules
 // that navigation.ts implements.
 
-export type IdEcran = 'accueil' | 'module' | 'parametres' | 'equipe' | 'journal' | 'formation' | 'aide' | 'apropos';
+import type { IdEcran } from '../core/ecran/contexte';
 
 export interface DescripteurEcran {
   ecran: IdEcran;

@@ -1,7 +1,7 @@
 // On-screen keyboard detection below 640 px: sets zephal-kb-open on the root
 // element, which hides the bottom bar and shrinks the bottom padding.
 import { useEffect, useState } from 'react';
-import { clavierOuvert } from './mode-telephone';
+import { clavierOuvert } from '../core/mode-telephone';
 
 export const CLASSE_CLAVIER = 'zephal-kb-open';
 

@@ -1,8 +1,8 @@
 // What the shell reads from the database at start-up and for the home counts.
-import { obtenirBaseLocale, type BaseLocale } from '../db';
-import { CLES_PARAMETRES } from '../db';
-import { CATALOGUE_MODULES } from '../../modules/catalogue';
-import type { Compte } from '../../security/compte';
+import { obtenirBaseLocale, type BaseLocale } from '../core/db';
+import { CLES_PARAMETRES } from '../core/db';
+import { compterFiches } from '../core/db/comptages';
+import type { Compte } from '../core/compte';
 
 export async function ouvrirBase(base: BaseLocale = obtenirBaseLocale()): Promise<void> {
   if (!base.isOpen()) await base.open();
@@ -15,17 +15,6 @@ export async function lireComptes(base: BaseLocale = obtenirBaseLocale()): Promi
 /** The stored structure record, or undefined. */
 export async function lireStructureStockee(base: BaseLocale = obtenirBaseLocale()): Promise<unknown> {
   return (await base.parametres.get(CLES_PARAMETRES.STRUCTURE))?.valeur;
-}
-
-/**
- * For each module, the records that are not training records (examples included). One getAll per
- * table is far cheaper than walking a cursor record by record.
- */
-export async function compterFiches(base: BaseLocale = obtenirBaseLocale()): Promise<Record<string, number>> {
-  const tables = await Promise.all(CATALOGUE_MODULES.map((m) => base.tableModule(m.table).toArray()));
-  return Object.fromEntries(
-    CATALOGUE_MODULES.map((m, i) => [m.id, tables[i].filter((f) => f.est_formation !== true).length]),
-  );
 }
 
 export interface DonneesDemarrage {

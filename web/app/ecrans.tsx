@@ -1,19 +1,17 @@
 // Which component renders each screen of the catalogue inside the main area.
-// The module screen plugs in through ECRAN_MODULE; a screen still to be built
-// shows its placeholder.
+// The module screen plugs in through ECRAN_MODULE.
 import type { ComponentType } from 'react';
-import { EcranParametres } from '../parametres/EcranParametres';
-import type { IdEcran } from './catalogue-ecrans';
+import { EcranParametres } from './parametres/EcranParametres';
+import type { IdEcran } from '../core/ecran/contexte';
 import { Accueil } from './Accueil';
-import type { ProprietesEcranModule } from './ecran-module';
+import type { ProprietesEcranModule } from '../core/ecran/ecran-module';
 import { EcranJournal } from './EcranJournal';
-import { EcranProvisoire } from './Provisoire';
-import { EcranModule } from '../../modules/ecran/EcranModule';
-import { EcranEquipe } from '../../team/ecrans/EcranEquipe';
-import { useModuleLan } from '../../team/ecrans/module-lan';
-import { EcranAide } from '../../training/EcranAide';
-import { EcranAPropos } from '../../training/EcranAPropos';
-import { EcranFormation } from '../../training/EcranFormation';
+import { EcranModule } from '../modules/ecran/EcranModule';
+import { EcranEquipe } from '../team/ecrans/EcranEquipe';
+import { useModuleLan } from '../team/ecrans/module-lan';
+import { EcranAide } from '../training/EcranAide';
+import { EcranAPropos } from '../training/EcranAPropos';
+import { EcranFormation } from '../training/EcranFormation';
 
 /** On a LAN client the module screen works on the host's tables and sends its changes there. */
 function EcranModuleAvecLan(p: ProprietesEcranModule) {
@@ -40,7 +38,10 @@ export function EcranCourant({ ecran, module }: { ecran: IdEcran; module: Propri
       return <EcranAide />;
     case 'apropos':
       return <EcranAPropos />;
-    default:
-      return <EcranProvisoire ecran={ecran} />;
+    default: {
+      // Every screen of the catalogue has its component: adding one without it fails to compile.
+      const inconnu: never = ecran;
+      return inconnu;
+    }
   }
 }

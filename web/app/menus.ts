@@ -1,9 +1,9 @@
 // Entries of the modules drawer, the "Plus" drawer and the sidebar beyond the
 // modules themselves: same screens, each menu with its own wording, filtered by
 // the role's flags and the LAN client mode.
-import type { NomIcone } from '../icones';
-import { ecranAutorise, type DroitsRole } from '../../security/roles';
-import type { IdEcran } from './catalogue-ecrans';
+import type { NomIcone } from '../core/icones';
+import { ecranAutorise, type DroitsRole } from '../core/roles';
+import type { IdEcran } from '../core/ecran/contexte';
 
 export type Menu = 'modules' | 'plus' | 'laterale';
 

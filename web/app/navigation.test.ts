@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { droitsRole } from '../../security/roles';
+import { droitsRole } from '../core/roles';
 import { depilerHistorique, empilerHistorique } from './historique';
 import {
   continuerSaisie,

@@ -1,12 +1,12 @@
 // Navigation state of the shell and its transitions, as pure functions: the
 // React shell holds one EtatNavigation and performs the side effects (scrolling,
 // recounting, window events) that the counters below ask for.
-import type { DroitsRole } from '../../security/roles';
-import { ecranAutorise } from '../../security/roles';
-import type { IdEcran } from './catalogue-ecrans';
+import type { DroitsRole } from '../core/roles';
+import { ecranAutorise } from '../core/roles';
+import type { IdEcran } from '../core/ecran/contexte';
+import type { VueModule } from '../core/ecran/ecran-module';
 import { depilerHistorique, empilerHistorique, type Position } from './historique';
 
-export type VueModule = 'liste' | 'formulaire' | 'fiche';
 
 export type ActionNavigation =
   | { type: 'ecran'; ecran: Exclude<IdEcran, 'module'>; viderHistorique: boolean }

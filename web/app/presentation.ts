@@ -6,9 +6,10 @@ import {
   appliquerPreferencesFormulaire,
   lirePreferencesFormulaire,
   type PreferencesFormulaire,
-} from '../parametres/preferences-formulaire';
-import { estModeTelephone, mesurerFenetre } from './mode-telephone';
-import { basculerTheme as themeInverse, ecrireTheme, lireThemeCompte, lireThemeGlobal, stockageLocal, type Theme } from './theme';
+} from '../core/parametres/preferences-formulaire';
+import { estModeTelephone, mesurerFenetre } from '../core/mode-telephone';
+import { basculerTheme as themeInverse, ecrireTheme, lireThemeCompte, lireThemeGlobal, type Theme } from '../core/theme';
+import { stockageLocal } from '../core/stockage';
 
 export const CLASSE_TELEPHONE = 'zephal-apk-phone';
 

@@ -1,6 +1,6 @@
 // Account record (store "comptes") and the session marker that lets a reload
 // within the same window session skip the PIN.
-import type { Stockage } from '../core/shell/theme';
+import type { Stockage } from './stockage';
 
 export interface Compte {
   id: string;

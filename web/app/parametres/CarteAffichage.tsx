@@ -1,9 +1,9 @@
 // Display card: form field sizes of this device, backups and example data.
 import { useState } from 'react';
 import { BoutonsSauvegarde } from '../../data/sauvegarde/BoutonsSauvegarde';
-import { effacerExemples, genererExemples, messageErreurBase, obtenirBaseLocale } from '../db';
-import { useShell } from '../shell/contexte';
-import { preferencesParDefaut } from './preferences-formulaire';
+import { effacerExemples, genererExemples, messageErreurBase, obtenirBaseLocale } from '../../core/db';
+import { useShell } from '../../core/ecran/contexte';
+import { preferencesParDefaut } from '../../core/parametres/preferences-formulaire';
 
 export function CarteAffichage({ afficherMessage }: { afficherMessage(message: string): void }) {
   const s = useShell();

@@ -1,8 +1,8 @@
 // Identity card: every keystroke changes the settings in use; the button stores them.
 import type { FormEvent } from 'react';
-import { useShell } from '../shell/contexte';
-import { ListePays } from './ListePays';
-import { changerPays, type Structure } from './structure';
+import { useShell } from '../../core/ecran/contexte';
+import { ListePays } from '../../core/parametres/ListePays';
+import { changerPays, type Structure } from '../../core/parametres/structure';
 
 export function CarteIdentite({ afficherMessage }: { afficherMessage(message: string): void }) {
   const s = useShell();

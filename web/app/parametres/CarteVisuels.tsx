@@ -1,7 +1,7 @@
 // Logo, signature and stamp printed on A4 documents: import, switches, previews.
 import type { ChangeEvent } from 'react';
-import { useShell } from '../shell/contexte';
-import type { Structure } from './structure';
+import { useShell } from '../../core/ecran/contexte';
+import type { Structure } from '../../core/parametres/structure';
 
 interface Visuel {
   nom: 'logo' | 'signature' | 'cachet';

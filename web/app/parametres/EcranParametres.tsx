@@ -1,7 +1,7 @@
 // Settings screen: a column of cards, with one message line shared by all.
 import { useState } from 'react';
 import { BlocOrientation } from '../../documents/BlocOrientation';
-import { useShell } from '../shell/contexte';
+import { useShell } from '../../core/ecran/contexte';
 import { CarteAffichage } from './CarteAffichage';
 import { CarteIdentite } from './CarteIdentite';
 import { CarteVisuels } from './CarteVisuels';

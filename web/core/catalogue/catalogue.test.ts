@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { CATALOGUE_MODULES, TABLES_MODULES, champParCle, estTableModule, moduleParId, moduleParTable } from './catalogue';
+import { CATALOGUE_MODULES, TABLES_MODULES, champParCle, estTableModule, moduleParId, moduleParTable } from './';
 import { calculerChamps, genererCode, valeursInitiales } from './champs';
 import { evaluerIndicateurs, texteIndicateur } from './indicateurs';
 import type { DefinitionModule, ValeursFiche } from './types';

@@ -1,5 +1,5 @@
 // Computed fields and initial values of a module's records.
-import { dateDuJour } from '../core/dates/dates';
+import { dateDuJour } from '../dates/dates';
 import type { DefinitionChamp, DefinitionModule, ValeursFiche } from './types';
 
 /**

@@ -1,6 +1,6 @@
 // The ordered catalogue of the five modules: the order of every menu, count,
 // snapshot and package.
-import type { DefinitionChamp, DefinitionModule, IdModule } from '../types';
+import type { DefinitionChamp, DefinitionModule, IdModule } from './types';
 import { MODULE_VOYAGES } from './module1';
 import { MODULE_VISA } from './module2';
 import { MODULE_VOLS } from './module3';

@@ -1,7 +1,7 @@
 // Indicator formulas of the catalogue and their evaluation over a list of records.
 import type { DefinitionIndicateur, DefinitionModule, FormuleIndicateur, ValeursFiche } from './types';
 import { nombreOuZero } from './valeurs';
-import { DEVISE_PAR_DEFAUT, formaterMontant } from '../core/montants';
+import { DEVISE_PAR_DEFAUT, formaterMontant } from '../montants';
 
 /**
  * Amount totals leave out the records whose status is exactly this text. No

@@ -1,7 +1,7 @@
 // Module 1: trips and itineraries.
-import { nombreAvecStatut, nombreTotal, sommeHorsAnnulees } from '../indicateurs';
-import type { DefinitionModule } from '../types';
-import { ecartPositif } from '../valeurs';
+import { nombreAvecStatut, nombreTotal, sommeHorsAnnulees } from './indicateurs';
+import type { DefinitionModule } from './types';
+import { ecartPositif } from './valeurs';
 import { documentA4 } from './documents';
 
 export const MODULE_VOYAGES: DefinitionModule = {

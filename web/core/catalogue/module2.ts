@@ -1,7 +1,7 @@
 // Module 2: visa file and official documents.
-import { nombreAvecStatut, nombreTotal, sommeHorsAnnulees } from '../indicateurs';
-import type { DefinitionModule } from '../types';
-import { produitPositif, resteSurProduit } from '../valeurs';
+import { nombreAvecStatut, nombreTotal, sommeHorsAnnulees } from './indicateurs';
+import type { DefinitionModule } from './types';
+import { produitPositif, resteSurProduit } from './valeurs';
 import { documentA4 } from './documents';
 
 export const MODULE_VISA: DefinitionModule = {

@@ -1,7 +1,7 @@
 // Module 3: flights, hotels and transfers.
-import { nombreAvecStatut, nombreTotal, sommeHorsAnnulees } from '../indicateurs';
-import type { DefinitionModule } from '../types';
-import { produitPositif, resteSurProduit } from '../valeurs';
+import { nombreAvecStatut, nombreTotal, sommeHorsAnnulees } from './indicateurs';
+import type { DefinitionModule } from './types';
+import { produitPositif, resteSurProduit } from './valeurs';
 import { documentA4 } from './documents';
 
 export const MODULE_VOLS: DefinitionModule = {

@@ -1,7 +1,7 @@
 // Module 4: health, vaccinations and luggage.
-import { nombreAvecStatut, nombreTotal, sommeHorsAnnulees } from '../indicateurs';
-import type { DefinitionModule } from '../types';
-import { produitPositif } from '../valeurs';
+import { nombreAvecStatut, nombreTotal, sommeHorsAnnulees } from './indicateurs';
+import type { DefinitionModule } from './types';
+import { produitPositif } from './valeurs';
 import { documentA4 } from './documents';
 
 export const MODULE_SANTE: DefinitionModule = {

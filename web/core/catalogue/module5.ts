@@ -1,6 +1,6 @@
 // Module 5: trip budget, exchange and expenses.
-import { nombreAvecStatut, soldeMouvements, sommeMouvements } from '../indicateurs';
-import type { DefinitionModule } from '../types';
+import { nombreAvecStatut, soldeMouvements, sommeMouvements } from './indicateurs';
+import type { DefinitionModule } from './types';
 import { documentA4 } from './documents';
 
 export const MODULE_BUDGET: DefinitionModule = {

@@ -2,10 +2,12 @@
 import { createContext, useContext } from 'react';
 import type { PreferencesFormulaire } from '../parametres/preferences-formulaire';
 import type { Structure } from '../parametres/structure';
-import type { Compte } from '../../security/compte';
-import type { DroitsRole } from '../../security/roles';
-import type { IdEcran } from './catalogue-ecrans';
-import type { Theme } from './theme';
+import type { Compte } from '../compte';
+import type { DroitsRole } from '../roles';
+import type { Theme } from '../theme';
+
+/** The screens of the application; their titles and navigation rules are in the application's screen catalogue. */
+export type IdEcran = 'accueil' | 'module' | 'parametres' | 'equipe' | 'journal' | 'formation' | 'aide' | 'apropos';
 
 export interface ResultatOperation {
   ok: boolean;

@@ -1,6 +1,7 @@
 // What the shell hands the module screen (built in web/modules/). The shell
 // renders it through the component registered in ecrans.tsx.
-import type { VueModule } from './navigation';
+
+export type VueModule = 'liste' | 'formulaire' | 'fiche';
 
 export interface ProprietesEcranModule {
   moduleId: string;

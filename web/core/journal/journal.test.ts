@@ -1,7 +1,7 @@
 import { createHash } from 'node:crypto';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { BaseLocale } from '../core/db/base-locale';
-import { nouvelleBaseDeTest } from '../core/db/base-de-test';
+import type { BaseLocale } from '../db/base-locale';
+import { nouvelleBaseDeTest } from '../db/base-de-test';
 import { GENESE_JOURNAL, ajouterJournal, lireDernieresEntrees, verifierJournal, type EntreeJournal } from './journal';
 import { horodatageSuivant, texteChaine } from './journal-chaine';
 

@@ -1,8 +1,8 @@
 // The audit journal: append-only, each entry chained by SHA-256 to the one
 // before it in journal order (ascending `horodatage`, then `id`).
-import type { BaseLocale } from '../core/db/base-locale';
-import { empreinteSha256, empreinteSha256Synchrone } from '../core/crypto/empreinte';
-import { nouvelUuid } from '../core/crypto/aleatoire';
+import type { BaseLocale } from '../db/base-locale';
+import { empreinteSha256, empreinteSha256Synchrone } from '../crypto/empreinte';
+import { nouvelUuid } from '../crypto/aleatoire';
 import {
   horodatageSuivant,
   texteChaine,
@@ -12,7 +12,7 @@ import {
   type ResultatVerification,
 } from './journal-chaine';
 
-export { empreinteSha256 } from '../core/crypto/empreinte';
+export { empreinteSha256 } from '../crypto/empreinte';
 export { ACTIONS_JOURNAL, CIBLES_JOURNAL, UTILISATEUR_PAR_DEFAUT, UTILISATEUR_LAN_PAR_DEFAUT } from './journal-actions';
 export type { ActionJournal } from './journal-actions';
 export { GENESE_JOURNAL, texteChaine } from './journal-chaine';

@@ -1,12 +1,12 @@
 // Light or dark theme, remembered globally and per account in localStorage.
 // Storage failures never show: the theme is then "clair" and nothing is written.
 
+import type { Stockage } from './stockage';
+
 export type Theme = 'clair' | 'sombre';
 
 export const CLE_THEME = 'zephal-theme';
 export const cleThemeCompte = (compteId: string) => `${CLE_THEME}-${compteId}`;
-
-export type Stockage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
 
 export function lireThemeGlobal(stockage: Stockage | null): Theme {
   try {
@@ -37,20 +37,3 @@ export function ecrireTheme(stockage: Stockage | null, theme: Theme, compteId?: 
 }
 
 export const basculerTheme = (theme: Theme): Theme => (theme === 'sombre' ? 'clair' : 'sombre');
-
-/** localStorage, or null where even reaching it throws. */
-export function stockageLocal(): Stockage | null {
-  try {
-    return globalThis.localStorage ?? null;
-  } catch {
-    return null;
-  }
-}
-
-export function stockageSession(): Stockage | null {
-  try {
-    return globalThis.sessionStorage ?? null;
-  } catch {
-    return null;
-  }
-}

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { ecrireTheme, lireThemeCompte, lireThemeGlobal, type Stockage } from './theme';
+import { ecrireTheme, lireThemeCompte, lireThemeGlobal } from './theme';
+import { type Stockage } from './stockage';
 
 function memoire(): Stockage & { donnees: Map<string, string> } {
   const donnees = new Map<string, string>();
