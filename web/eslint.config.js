@@ -11,14 +11,12 @@ export const MODULES_PURS = [
   'core/montants.ts',
   'core/identite.ts',
   'core/icones.ts',
-  'modules/catalogue*',
-  'modules/catalogue/**',
+  'core/catalogue/**',
   'modules/disposition*',
   'modules/disposition/**',
-  'modules/{types,valeurs,indicateurs,champs,index}.ts',
   'core/crypto/**',
   'core/db/{fiche,schema,horloge}.ts',
-  'data/journal-{chaine,actions}.ts',
+  'core/journal/journal-{chaine,actions}.ts',
   'data/sauvegarde/{fichier,chiffrement,exportation,restauration}.ts',
   'training/{editeur,questions,notation,titre,titre-pdf,aide}.ts',
   'team/qr/**',
@@ -36,10 +34,32 @@ export const MODULES_PURS = [
   'team/client/**/*.ts',
   'team/hote/{fusion,commandes-lan}.ts',
   'data/conflits-file.ts',
-  'core/shell/{catalogue-ecrans,historique,navigation,mode-telephone,theme,menus,evenements,client-lan}.ts',
+  'app/{catalogue-ecrans,historique,navigation,menus}.ts',
+  'core/{mode-telephone,theme,stockage,roles,compte}.ts',
+  'core/ecran/evenements.ts',
   'core/parametres/{pays,structure,preferences-formulaire}.ts',
-  'security/{roles,hachage,inactivite,compte,deverrouillage,assistant}.ts',
+  'security/{hachage,inactivite,deverrouillage,assistant}.ts',
 ];
+
+/** Feature folders: they build on web/core and are composed by web/app. */
+const DOSSIERS_FONCTIONNELS = ['modules', 'security', 'team', 'data', 'documents', 'training'];
+
+// Imports run downward only: app -> features -> core. A relative import is matched on the folder it
+// reaches, whatever the number of "../" before it.
+const versDossiers = (dossiers) => dossiers.map((d) => `^(\\.\\./)+${d}(/|$)`);
+const FRONTIERE_CORE = {
+  patterns: [
+    {
+      regex: versDossiers([...DOSSIERS_FONCTIONNELS, 'app']).join('|'),
+      message: 'web/core est la fondation : il ne dépend ni des fonctionnalités ni de web/app.',
+    },
+  ],
+};
+const FRONTIERE_FONCTIONNALITES = {
+  patterns: [
+    { regex: versDossiers(['app']).join('|'), message: "Une fonctionnalité n'importe pas web/app, qui la compose." },
+  ],
+};
 
 const IMPORTS_INTERDITS_EN_PUR = {
   paths: [
@@ -53,6 +73,25 @@ const IMPORTS_INTERDITS_EN_PUR = {
   ],
 };
 
+/** The boundary on every file of a folder, and the boundary plus the pure-module ban on its pure modules. */
+function regles(dossier, frontiere) {
+  const prefixe = dossier.split('/')[0].replace(/[{}]/g, '').split(',');
+  const purs = MODULES_PURS.filter((g) => prefixe.includes(g.split('/')[0]));
+  return [
+    { files: [dossier], rules: { 'no-restricted-imports': ['error', frontiere] } },
+    {
+      files: purs,
+      ignores: ['**/*.tsx'],
+      rules: {
+        'no-restricted-imports': [
+          'error',
+          { paths: IMPORTS_INTERDITS_EN_PUR.paths, patterns: [...IMPORTS_INTERDITS_EN_PUR.patterns, ...frontiere.patterns] },
+        ],
+      },
+    },
+  ];
+}
+
 export default tseslint.config(
   { ignores: ['dist/**', 'node_modules/**', 'assets/**', 'coverage/**'] },
   ...tseslint.configs.recommended,
@@ -61,8 +100,12 @@ export default tseslint.config(
       '@typescript-eslint/no-unused-vars': ['error', { argsIgnorePattern: '^_', varsIgnorePattern: '^_' }],
     },
   },
+  // The import boundaries, merged with the pure-module ban where a file is both (a rule's options do not
+  // add up across config objects: the last one wins).
+  ...regles('core/**/*.{ts,tsx}', FRONTIERE_CORE),
+  ...regles(`{${DOSSIERS_FONCTIONNELS.join(',')}}/**/*.{ts,tsx}`, FRONTIERE_FONCTIONNALITES),
   {
-    files: MODULES_PURS,
+    files: MODULES_PURS.filter((g) => g.startsWith('app/')),
     ignores: ['**/*.tsx'],
     rules: { 'no-restricted-imports': ['error', IMPORTS_INTERDITS_EN_PUR] },
   },

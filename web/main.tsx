@@ -5,7 +5,7 @@ import '@fontsource/inter/latin-800.css';
 import './styles.css';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { Racine } from './core/shell/Racine';
+import { Racine } from './app/Racine';
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

@@ -3,10 +3,10 @@
 import { BaseLocale, enregistrerFiche, genererExemples } from '../core/db';
 import { empreinteSha256Synchrone } from '../core/crypto/empreinte';
 import { nouvelUuid } from '../core/crypto/aleatoire';
-import { verifierJournal } from '../data/journal';
-import { calculerChamps } from '../modules/champs';
-import { MODULE_VOYAGES } from '../modules/catalogue/module1';
-import { GENESE_JOURNAL, texteChaine, verifierChaine, type EntreeJournal } from '../data/journal-chaine';
+import { verifierJournal } from '../core/journal/journal';
+import { calculerChamps } from '../core/catalogue/champs';
+import { MODULE_VOYAGES } from '../core/catalogue/module1';
+import { GENESE_JOURNAL, texteChaine, verifierChaine, type EntreeJournal } from '../core/journal/journal-chaine';
 
 const TABLE = 'voyages_projets';
 

@@ -2,8 +2,8 @@
 // the application's PDF worker, and the longest freeze of the interface thread
 // while each is made.
 import { STRUCTURE_PAR_DEFAUT } from '../core/parametres/structure';
-import { moduleParId } from '../modules/catalogue';
-import { calculerChamps } from '../modules/champs';
+import { moduleParId } from '../core/catalogue';
+import { calculerChamps } from '../core/catalogue/champs';
 import { dispositionParDefaut } from '../documents/disposition-tableau';
 import type { Orientation } from '../documents/orientation';
 import { genererPdfBase64 } from '../documents/pdf-export';

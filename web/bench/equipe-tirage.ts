@@ -4,8 +4,8 @@
 // them as JSON. The host is a stand-in that answers at once, or the real LAN
 // host through the page's bridge (see equipe-tirage.mesure.ts).
 import { BaseLocale, CLES_META } from '../core/db';
-import { calculerChamps } from '../modules/champs';
-import { CATALOGUE_MODULES } from '../modules/catalogue';
+import { calculerChamps } from '../core/catalogue/champs';
+import { CATALOGUE_MODULES } from '../core/catalogue';
 import { CycleTirage } from '../team/hote/cycle-tirage';
 import type { DocumentTirage } from '../team/hote/commandes-lan';
 import { suivreEcritures } from '../team/hote/marque-ecriture';

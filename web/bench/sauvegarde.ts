@@ -10,8 +10,8 @@ import { exporterSauvegarde } from '../data/sauvegarde/exportation';
 import { lireTablesSauvegarde, exporterSauvegardeLocale, restaurerSauvegardeLocale } from '../data/sauvegarde/sauvegarde-locale';
 import { base64DepuisOctets, octetsDepuisBase64 } from '../documents/base64';
 import { enregistrerFichier } from '../documents/livraison';
-import { calculerChamps } from '../modules/champs';
-import { CATALOGUE_MODULES } from '../modules/catalogue';
+import { calculerChamps } from '../core/catalogue/champs';
+import { CATALOGUE_MODULES } from '../core/catalogue';
 import { avecVeille } from './veille';
 
 const PHRASE = 'mesure de sauvegarde';

@@ -2,7 +2,7 @@
 // versions side by side, and the user's choice.
 import { useState } from 'react';
 import { Modale } from '../modules/ecran/Modale';
-import { moduleParTable } from '../modules/catalogue';
+import { moduleParTable } from '../core/catalogue';
 import type { FileConflits } from './conflits-file';
 import { lignesComparaison, versionOuUn, type EntreeConflit } from './sync-comparaison';
 import type { ChoixConflit } from './sync';

@@ -3,9 +3,9 @@
 import { nouvelUuid } from '../core/crypto/aleatoire';
 import { appliquerTombstones, lireTombstones, maintenantIso, type BaseLocale, type Fiche } from '../core/db';
 import { IDENTITE_PRODUIT } from '../core/identite';
-import { TABLES_MODULES } from '../modules/catalogue';
-import { ACTIONS_JOURNAL } from './journal-actions';
-import { ajouterJournal } from './journal';
+import { TABLES_MODULES } from '../core/catalogue';
+import { ACTIONS_JOURNAL } from '../core/journal/journal-actions';
+import { ajouterJournal } from '../core/journal/journal';
 import {
   comparerPaquet,
   construirePaquet,

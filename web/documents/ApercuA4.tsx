@@ -42,6 +42,10 @@ export function ApercuA4(p: ProprietesApercu) {
   const nom = nomOrientation(orientation);
   const [zoom, setZoom] = useState(1);
   const [mode, setMode] = useState<ModeZoom>('width');
+  const zoomManuel = (pas: (zoom: number) => number) => {
+    setMode('manual');
+    setZoom(pas);
+  };
   const [pleinEcran, setPleinEcran] = useState(false);
   const [page, setPage] = useState(0);
   const [statut, setStatut] = useState('');
@@ -165,31 +169,13 @@ export function ApercuA4(p: ProprietesApercu) {
       <div className="zephal-apercu-barre-zoom">
         <SelecteurOrientation prefixe="orientation-apercu" type={requete.typeDocument} valeur={orientation} compact surChoix={p.surOrientation} />
         <div className="zephal-apercu-groupe">
-          <button
-            type="button"
-            className="zephal-btn"
-            data-testid="doc-zoom-moins"
-            aria-label="Zoom arrière"
-            onClick={() => {
-              setMode('manual');
-              setZoom(zoomMoins);
-            }}
-          >
+          <button type="button" className="zephal-btn" data-testid="doc-zoom-moins" aria-label="Zoom arrière" onClick={() => zoomManuel(zoomMoins)}>
             −
           </button>
           <span data-testid="doc-zoom-pct" className="zephal-apercu-zoom">
             {pourcentageZoom(zoom)}
           </span>
-          <button
-            type="button"
-            className="zephal-btn"
-            data-testid="doc-zoom-plus"
-            aria-label="Zoom avant"
-            onClick={() => {
-              setMode('manual');
-              setZoom(zoomPlus);
-            }}
-          >
+          <button type="button" className="zephal-btn" data-testid="doc-zoom-plus" aria-label="Zoom avant" onClick={() => zoomManuel(zoomPlus)}>
             +
           </button>
           <button type="button" className={modeBouton('width')} data-testid="doc-zoom-fit" title="Ajuster à la largeur" aria-pressed={mode === 'width'} onClick={() => setMode('width')}>

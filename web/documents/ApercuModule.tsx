@@ -1,7 +1,7 @@
 // The A4 preview opened from the module screen, wired to its document operations.
 import { useEffect } from 'react';
-import { EVT_RETOUR_MODULE } from '../core/shell/evenements';
-import type { DefinitionModule } from '../modules/types';
+import { EVT_RETOUR_MODULE } from '../core/ecran/evenements';
+import type { DefinitionModule } from '../core/catalogue/types';
 import { ApercuA4 } from './ApercuA4';
 import type { DocumentsModule } from './useDocumentsModule';
 

@@ -1,7 +1,7 @@
 // The document tools of the module list: CSV import and export, list
 // orientation, alignment mode, A4 preview and blank form.
 import { Icone } from '../core/Icone';
-import type { DefinitionModule, ValeursFiche } from '../modules/types';
+import type { DefinitionModule, ValeursFiche } from '../core/catalogue/types';
 import { SelecteurOrientation } from './SelecteurOrientation';
 import { INFOBULLE_BOUTON_ALIGNEMENT, type useAlignementTableau } from './useAlignementTableau';
 import type { DocumentsModule } from './useDocumentsModule';

@@ -1,8 +1,8 @@
 // Import of a CSV file into a module: headings matched to fields by key or
 // label, numbers cleaned, computed and automatic values filled in, and each line
 // saved through the caller's save path (the same as the record form's).
-import { calculerChamps, valeurAuto } from '../modules/champs';
-import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../modules/types';
+import { calculerChamps, valeurAuto } from '../core/catalogue/champs';
+import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../core/catalogue/types';
 import { analyserCsv } from './csv';
 
 export const MESSAGES_IMPORT_CSV = {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { moduleParId } from '../modules/catalogue';
-import { calculerChamps } from '../modules/champs';
-import type { ValeursFiche } from '../modules/types';
+import { moduleParId } from '../core/catalogue';
+import { calculerChamps } from '../core/catalogue/champs';
+import type { ValeursFiche } from '../core/catalogue/types';
 import { analyserCsv, analyserLigne, construireCsv, decouperLignes, nomFichierCsv } from './csv';
 import { MESSAGES_IMPORT_CSV, importerCsv, lireNombreCsv } from './csv-import';
 

@@ -5,7 +5,7 @@
 // apostrophe, and the import removes that apostrophe again, so that a value
 // typed by a collaborator never runs in the owner's spreadsheet.
 import { dateDuJour } from '../core/dates/dates';
-import type { DefinitionModule, ValeursFiche } from '../modules/types';
+import type { DefinitionModule, ValeursFiche } from '../core/catalogue/types';
 
 export const BOM = '\uFEFF';
 export const SEPARATEUR_EXPORT = ';';

@@ -2,7 +2,7 @@
 // overrides for whole columns or single cells, shared by the module list, the
 // printable page and the PDF. Stored values are repaired member by member and
 // never raise; the set operations return new records.
-import { stockageLocal, type Stockage } from '../core/shell/theme';
+import { stockageLocal, type Stockage } from '../core/stockage';
 
 export type AlignementH = 'left' | 'center' | 'right';
 export type AlignementV = 'top' | 'middle' | 'bottom';

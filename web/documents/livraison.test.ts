@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { STRUCTURE_PAR_DEFAUT } from '../core/parametres/structure';
-import { moduleParId } from '../modules/catalogue';
+import { moduleParId } from '../core/catalogue';
 import { base64DepuisOctets, base64DepuisTexte, octetsDepuisBase64 } from './base64';
 import { enregistrerFichier, nomDossierApplication, partagerFichier } from './livraison';
 import { NUMERO_CONTACT_PAR_DEFAUT, lienWhatsApp, ouvrirWhatsApp, recapitulatifWhatsApp } from './whatsapp';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Stockage } from '../core/shell/theme';
+import type { Stockage } from '../core/stockage';
 import {
   CLE_ORIENTATION,
   definirOrientation,

@@ -1,7 +1,7 @@
 // A4 orientation of each document kind, remembered on this device, and the fixed
 // page geometry of each orientation. Storage failures never show: reads fall
 // back to the recommendations and writes are skipped.
-import { stockageLocal, type Stockage } from '../core/shell/theme';
+import { stockageLocal, type Stockage } from '../core/stockage';
 
 export type Orientation = 'portrait' | 'landscape';
 

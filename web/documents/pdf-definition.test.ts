@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { STRUCTURE_PAR_DEFAUT, type Structure } from '../core/parametres/structure';
-import { moduleParId } from '../modules/catalogue';
-import { calculerChamps } from '../modules/champs';
+import { moduleParId } from '../core/catalogue';
+import { calculerChamps } from '../core/catalogue/champs';
 import { definirSurchargeCellule, dispositionParDefaut, LIGNE_ENTETE } from './disposition-tableau';
 import {
   COULEURS,

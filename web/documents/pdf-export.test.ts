@@ -1,6 +1,6 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { STRUCTURE_PAR_DEFAUT } from '../core/parametres/structure';
-import { moduleParId } from '../modules/catalogue';
+import { moduleParId } from '../core/catalogue';
 import { octetsDepuisBase64 } from './base64';
 import { construireDefinition } from './pdf-definition';
 import {

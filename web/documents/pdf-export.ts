@@ -1,7 +1,7 @@
 // PDF documents for the screens: rendering in the PDF worker, exports with
 // their file names and the messages the module screen shows.
 import type { Structure } from '../core/parametres/structure';
-import type { DefinitionModule } from '../modules/types';
+import type { DefinitionModule } from '../core/catalogue/types';
 import { preparerImagesPdf } from './images-pdf';
 import { enregistrerFichier } from './livraison';
 import { libelleOrientation, type Orientation } from './orientation';

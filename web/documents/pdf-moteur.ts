@@ -1,6 +1,6 @@
 // The PDF engine: pdfmake and its Roboto font bundle, loaded on the first
 // document as two separate chunks in parallel, then kept for the whole run.
-// Used by the PDF worker, and on the calling thread where no worker can start.
+// Used by the PDF worker for module documents, and by the certificate export.
 import type { TDocumentDefinitions, TFontDictionary } from 'pdfmake/interfaces';
 import { base64DepuisOctets } from './base64';
 

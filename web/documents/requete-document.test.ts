@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { STRUCTURE_PAR_DEFAUT, type Structure } from '../core/parametres/structure';
-import { moduleParId } from '../modules/catalogue';
-import { calculerChamps } from '../modules/champs';
-import type { DefinitionModule, ValeursFiche } from '../modules/types';
+import { moduleParId } from '../core/catalogue';
+import { calculerChamps } from '../core/catalogue/champs';
+import type { DefinitionModule, ValeursFiche } from '../core/catalogue/types';
 import { definirSurchargeCellule, definirSurchargeColonne, dispositionParDefaut, LIGNE_ENTETE } from './disposition-tableau';
 import { colonnesListe, nomFichierPdf, nomFichierVierge, requeteFiche, requeteFicheVierge, requeteListe } from './requete-document';
 

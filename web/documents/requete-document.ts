@@ -4,9 +4,9 @@
 import { dateDuJour } from '../core/dates/dates';
 import { formaterMontant } from '../core/montants';
 import type { Structure } from '../core/parametres/structure';
-import { champParCle } from '../modules/catalogue';
-import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../modules/types';
-import { nombreOuZero } from '../modules/valeurs';
+import { champParCle } from '../core/catalogue';
+import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../core/catalogue/types';
+import { nombreOuZero } from '../core/catalogue/valeurs';
 import {
   LIGNE_ENTETE,
   resoudreStyle,

@@ -3,7 +3,7 @@
 // summary. Each operation ends with a message for the screen's message area.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { Structure } from '../core/parametres/structure';
-import type { DefinitionModule, ValeursFiche } from '../modules/types';
+import type { DefinitionModule, ValeursFiche } from '../core/catalogue/types';
 import { base64DepuisTexte } from './base64';
 import { MIME_CSV, construireCsv, nomFichierCsv } from './csv';
 import { MESSAGES_IMPORT_CSV, importerCsv } from './csv-import';

@@ -1,6 +1,6 @@
 // How a field's value is written in documents (PDF, printable page, WhatsApp summary).
 import { formaterMontant } from '../core/montants';
-import type { DefinitionChamp } from '../modules/types';
+import type { DefinitionChamp } from '../core/catalogue/types';
 
 const CLES_MONTANT_CALCULE = ['total', 'reste', 'valeur', 'montant', 'cout', 'recette'];
 

@@ -2,7 +2,7 @@
 // new window, and the summary of a record.
 import { hotePresent, invoquerHote } from '../core/hote';
 import type { Structure } from '../core/parametres/structure';
-import type { DefinitionModule, ValeursFiche } from '../modules/types';
+import type { DefinitionModule, ValeursFiche } from '../core/catalogue/types';
 import { estChampMontant, estVide, texteValeur } from './valeurs-document';
 
 /** The product's default contact (digits, international format), used when no number is given. */

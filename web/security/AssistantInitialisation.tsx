@@ -3,7 +3,7 @@ import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { IDENTITE_PRODUIT } from '../core/identite';
 import { ListePays } from '../core/parametres/ListePays';
 import type { Structure } from '../core/parametres/structure';
-import { stockageLocal } from '../core/shell/theme';
+import { stockageLocal } from '../core/stockage';
 import { construireStructure, ecrireBrouillon, effacerBrouillon, lireBrouillon, verifierAssistant, type ChampsAssistant } from './assistant';
 import { nettoyerPin } from './deverrouillage';
 

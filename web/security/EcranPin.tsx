@@ -2,8 +2,8 @@
 import { useLayoutEffect, useRef, useState, type FormEvent } from 'react';
 import { Icone } from '../core/Icone';
 import { IDENTITE_PRODUIT, IMAGES_PRODUIT } from '../core/identite';
-import { ajusterTitre } from '../core/shell/mode-telephone';
-import type { Compte } from './compte';
+import { ajusterTitre } from '../core/mode-telephone';
+import type { Compte } from '../core/compte';
 import { nettoyerPin, statutPin, verifierDeverrouillage } from './deverrouillage';
 
 interface ProprietesEcranPin {

@@ -2,7 +2,7 @@
 // checks and the structure record it builds.
 import { paysParCode } from '../core/parametres/pays';
 import { champsPays, type Structure } from '../core/parametres/structure';
-import type { Stockage } from '../core/shell/theme';
+import type { Stockage } from '../core/stockage';
 import { PIN_VALIDE } from './deverrouillage';
 
 export const CLE_BROUILLON_ASSISTANT = 'zephal-assistant-draft-v1';

@@ -1,5 +1,5 @@
 // Checks of the PIN screen, in the order the user sees their messages.
-import type { Compte } from './compte';
+import type { Compte } from '../core/compte';
 import { hacherSecret } from './hachage';
 
 export const PIN_VALIDE = /^\d{6}$/;

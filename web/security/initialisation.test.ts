@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { nouvelleBaseDeTest } from '../core/db/base-de-test';
 import { enregistrerStructure } from '../core/parametres/enregistrer-structure';
 import { structureEnUsage } from '../core/parametres/structure';
-import { verifierJournal } from '../data/journal';
+import { verifierJournal } from '../core/journal/journal';
 import { CHAMPS_ASSISTANT_DEFAUT, construireStructure } from './assistant';
 import { hacherSecret } from './hachage';
 import { initialiserProprietaire } from './initialisation';

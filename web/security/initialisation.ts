@@ -3,8 +3,8 @@
 import { nouvelUuid } from '../core/crypto/aleatoire';
 import { obtenirBaseLocale, CLES_PARAMETRES, maintenantIso, type BaseLocale } from '../core/db';
 import type { Structure } from '../core/parametres/structure';
-import { ACTIONS_JOURNAL, CIBLES_JOURNAL, ajouterJournal } from '../data/journal';
-import type { Compte } from './compte';
+import { ACTIONS_JOURNAL, CIBLES_JOURNAL, ajouterJournal } from '../core/journal/journal';
+import type { Compte } from '../core/compte';
 import { genererSel, hacherSecret } from './hachage';
 
 export async function initialiserProprietaire(

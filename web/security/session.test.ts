@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import type { Stockage } from '../core/shell/theme';
+import type { Stockage } from '../core/stockage';
 import { CHAMPS_ASSISTANT_DEFAUT, construireStructure, lireBrouillon, verifierAssistant } from './assistant';
-import { choisirSessionDemarrage, type Compte } from './compte';
+import { choisirSessionDemarrage, type Compte } from '../core/compte';
 import { nettoyerPin, statutPin, verifierDeverrouillage } from './deverrouillage';
 
 const compte = (id: string, identifiant: string, actif = true): Compte => ({

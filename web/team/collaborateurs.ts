@@ -1,8 +1,8 @@
 // Collaborator accounts: the checks of the creation form, the account record
 // and the preset WhatsApp prefix. Pure: hashing and storage are the caller's.
 import { paysParCode } from '../core/parametres/pays';
-import type { Compte } from '../security/compte';
-import { normaliserRole, type Role } from '../security/roles';
+import type { Compte } from '../core/compte';
+import { normaliserRole, type Role } from '../core/roles';
 
 export interface SaisieCollaborateur {
   nomComplet: string;

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { CLES_META, type BaseLocale } from '../core/db';
 import { structureEnUsage } from '../core/parametres/structure';
-import type { Compte } from '../security/compte';
+import type { Compte } from '../core/compte';
 import { hacherSecret } from '../security/hachage';
 import { nouvelleBaseEquipe } from './hote/base-equipe-de-test';
 import { ControlePartage } from './hote/controle-partage';

@@ -4,9 +4,9 @@
 // pull cycle storing the host's statuses at the same time is never undone.
 import { nouvelUuid } from '../core/crypto/aleatoire';
 import { CLES_META, maintenantIso, type BaseLocale } from '../core/db';
-import { ACTIONS_JOURNAL } from '../data/journal-actions';
-import { ajouterJournal } from '../data/journal';
-import type { Compte } from '../security/compte';
+import { ACTIONS_JOURNAL } from '../core/journal/journal-actions';
+import { ajouterJournal } from '../core/journal/journal';
+import type { Compte } from '../core/compte';
 import { genererSel, hacherSecret } from '../security/hachage';
 import { compteCollaborateur, estProprietaire, verifierSaisieCollaborateur, type SaisieCollaborateur } from './collaborateurs';
 import { ajouterInvitation, creerInvitation, lireListeInvitations, verifierCodeInvitation, type Invitation } from './invitations';

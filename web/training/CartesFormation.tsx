@@ -2,7 +2,7 @@
 // modules are passed.
 import { Icone } from '../core/Icone';
 import type { NomIcone } from '../core/icones';
-import type { DefinitionModule } from '../modules/types';
+import type { DefinitionModule } from '../core/catalogue/types';
 import { IDENTITE_EDITEUR } from './editeur';
 import { estReussi, SEUIL_REUSSITE, type SuiviModule } from './notation';
 

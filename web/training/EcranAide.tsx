@@ -4,8 +4,8 @@ import { Fragment, useState } from 'react';
 import { Icone } from '../core/Icone';
 import type { NomIcone } from '../core/icones';
 import { IDENTITE_PRODUIT } from '../core/identite';
-import { useShell } from '../core/shell/contexte';
-import { CATALOGUE_MODULES, moduleParId } from '../modules/catalogue';
+import { useShell } from '../core/ecran/contexte';
+import { CATALOGUE_MODULES, moduleParId } from '../core/catalogue';
 import { aideModule, CARTES_PRISE_EN_MAIN, type Segment } from './aide';
 import { IDENTITE_EDITEUR } from './editeur';
 

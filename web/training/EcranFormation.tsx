@@ -3,9 +3,9 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { messageErreurBase, obtenirBaseLocale } from '../core/db';
 import { IDENTITE_PRODUIT } from '../core/identite';
-import { useShell } from '../core/shell/contexte';
-import { CATALOGUE_MODULES } from '../modules/catalogue';
-import type { DefinitionModule } from '../modules/types';
+import { useShell } from '../core/ecran/contexte';
+import { CATALOGUE_MODULES } from '../core/catalogue';
+import type { DefinitionModule } from '../core/catalogue/types';
 import { CarteDiplome, CarteModuleFormation } from './CartesFormation';
 import { ModaleTitre } from './ModaleTitre';
 import { modulesReussis, noterEvaluation, SEUIL_REUSSITE } from './notation';

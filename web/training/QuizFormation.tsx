@@ -1,7 +1,7 @@
 // The evaluation form of one module: five questions, one radio group each.
 // The answers live here and are forgotten when the form closes.
 import { useEffect, useRef, useState, type FormEvent } from 'react';
-import type { DefinitionModule } from '../modules/types';
+import type { DefinitionModule } from '../core/catalogue/types';
 import type { Question } from './questions';
 
 interface ProprietesQuiz {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { CATALOGUE_MODULES } from '../modules/catalogue';
-import type { DefinitionModule } from '../modules/types';
+import { CATALOGUE_MODULES } from '../core/catalogue';
+import type { DefinitionModule } from '../core/catalogue/types';
 import { aideModule, CARTES_PRISE_EN_MAIN, champsAide, texteSegments } from './aide';
 import { questionsModule } from './questions';
 

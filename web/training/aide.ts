@@ -1,6 +1,6 @@
 // Content of the interactive help, generated from the module catalogue: the
 // texts are runs of plain and bold text that the screen renders in order.
-import type { DefinitionModule } from '../modules/types';
+import type { DefinitionModule } from '../core/catalogue/types';
 
 export interface Segment {
   texte: string;

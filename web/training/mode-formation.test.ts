@@ -4,10 +4,10 @@
 import { describe, expect, it } from 'vitest';
 import { enregistrerFiche } from '../core/db';
 import { nouvelleBaseDeTest } from '../core/db/base-de-test';
-import { compterFiches } from '../core/shell/donnees';
+import { compterFiches } from '../core/db/comptages';
 import { exporterPaquet } from '../data/sync';
 import { chargerFiches } from '../modules/ecran/chargement';
-import { CATALOGUE_MODULES } from '../modules/catalogue';
+import { CATALOGUE_MODULES } from '../core/catalogue';
 import { construireSnapshotJson } from '../team/hote/snapshot-lecture';
 import { lireDonneesFormation } from './resultats';
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { CATALOGUE_MODULES } from '../modules/catalogue';
+import { CATALOGUE_MODULES } from '../core/catalogue';
 import {
   MESSAGE_REPONSES_INCOMPLETES,
   modulesReussis,

@@ -1,6 +1,6 @@
 // The five evaluation questions of a module, built from its definition so that
 // they follow the catalogue.
-import type { DefinitionModule } from '../modules/types';
+import type { DefinitionModule } from '../core/catalogue/types';
 
 export interface Question {
   id: string;

@@ -1,7 +1,7 @@
 // Training results in the device's `formation` store, and the count of
 // training records of each module, for the training screen.
 import type { BaseLocale } from '../core/db';
-import { CATALOGUE_MODULES } from '../modules/catalogue';
+import { CATALOGUE_MODULES } from '../core/catalogue';
 import { suiviParModule, type ResultatFormation, type SuiviModule } from './notation';
 
 export interface DonneesFormation {

@@ -1,8 +1,8 @@
 // The local database: one Dexie class, schema version 1. Every record write
 // goes through `enregistrerFiche` / `supprimerFiches`.
 import Dexie, { type DexieOptions, type Table } from 'dexie';
-import { TABLES_MODULES, estTableModule } from '../../modules/catalogue';
-import type { EntreeJournal } from '../../data/journal-chaine';
+import { TABLES_MODULES, estTableModule } from '../catalogue';
+import type { EntreeJournal } from '../journal/journal-chaine';
 import type { Fiche } from './fiche';
 import { NOM_BASE, SCHEMA_BASE, VERSION_SCHEMA } from './schema';
 

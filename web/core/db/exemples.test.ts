@@ -4,7 +4,7 @@ import { nouvelleBaseDeTest } from './base-de-test';
 import { effacerExemples, genererExemples } from './exemples';
 import { enregistrerFiche, supprimerFiches } from './fiches';
 import { lireTombstones } from './tombstones';
-import { verifierJournal } from '../../data/journal';
+import { verifierJournal } from '../journal/journal';
 
 let base: BaseLocale;
 beforeEach(() => {

@@ -1,9 +1,9 @@
 // Example records: three per module, with fixed ids, written and erased as a
 // whole (one transaction each, so that a failure leaves nothing half done).
-import { ACTIONS_JOURNAL, CIBLES_JOURNAL } from '../../data/journal-actions';
-import { ajouterJournal } from '../../data/journal';
-import { CATALOGUE_MODULES } from '../../modules/catalogue';
-import { calculerChamps } from '../../modules/champs';
+import { ACTIONS_JOURNAL, CIBLES_JOURNAL } from '../journal/journal-actions';
+import { ajouterJournal } from '../journal/journal';
+import { CATALOGUE_MODULES } from '../catalogue';
+import { calculerChamps } from '../catalogue/champs';
 import type { BaseLocale } from './base-locale';
 import type { Fiche } from './fiche';
 import { maintenantIso } from './horloge';

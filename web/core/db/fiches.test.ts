@@ -5,7 +5,7 @@ import { simulerPanneJournal } from './panne-de-test';
 import { enregistrerFiche, supprimerFiches } from './fiches';
 import { CLES_META, TOMBSTONES_MAX, type Tombstone } from './fiche';
 import { lireTombstones } from './tombstones';
-import { verifierJournal } from '../../data/journal';
+import { verifierJournal } from '../journal/journal';
 
 const TABLE = 'voyages_projets';
 let base: BaseLocale;

@@ -2,8 +2,8 @@
 // tombstones and the audit entry, in one read-write transaction over the module
 // table, `journal` and `meta`, so that they change together or not at all.
 import { nouvelUuid } from '../crypto/aleatoire';
-import { ACTIONS_JOURNAL } from '../../data/journal-actions';
-import { ajouterJournal } from '../../data/journal';
+import { ACTIONS_JOURNAL } from '../journal/journal-actions';
+import { ajouterJournal } from '../journal/journal';
 import type { BaseLocale } from './base-locale';
 import { fusionnerListesTombstones, type Fiche, type Tombstone } from './fiche';
 import { maintenantIso } from './horloge';

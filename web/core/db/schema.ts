@@ -1,8 +1,8 @@
 // Name and schema of the local database. The declaration of each module table
 // is derived from the catalogue, never written by hand.
 import { IDENTITE_PRODUIT } from '../identite';
-import { CATALOGUE_MODULES } from '../../modules/catalogue';
-import type { DefinitionModule } from '../../modules/types';
+import { CATALOGUE_MODULES } from '../catalogue';
+import type { DefinitionModule } from '../catalogue/types';
 
 /** "zephal_" followed by the package identifier with every non-alphanumeric ASCII character replaced by "_". */
 export function nomBaseDepuisPaquet(identifiantPaquet: string): string {

@@ -1,8 +1,8 @@
 // Deletion markers stored in `meta` "tombstones_sync": read, merged with
 // received ones, and applied to the local records.
-import { ACTIONS_JOURNAL, CIBLES_JOURNAL } from '../../data/journal-actions';
-import { ajouterJournal } from '../../data/journal';
-import { estTableModule } from '../../modules/catalogue';
+import { ACTIONS_JOURNAL, CIBLES_JOURNAL } from '../journal/journal-actions';
+import { ajouterJournal } from '../journal/journal';
+import { estTableModule } from '../catalogue';
 import type { BaseLocale } from './base-locale';
 import { CLES_META, fusionnerListesTombstones, type Tombstone } from './fiche';
 

@@ -1,6 +1,6 @@
 // Stores the organisation settings with their journal entry.
 import { obtenirBaseLocale, CLES_PARAMETRES, messageErreurBase, type BaseLocale } from '../db';
-import { ACTIONS_JOURNAL, CIBLES_JOURNAL, ajouterJournal } from '../../data/journal';
+import { ACTIONS_JOURNAL, CIBLES_JOURNAL, ajouterJournal } from '../journal/journal';
 import type { Structure } from './structure';
 
 export const MESSAGE_STRUCTURE_ENREGISTREE = 'Identité et préférences documentaires enregistrées.';

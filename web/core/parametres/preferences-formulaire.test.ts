@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Stockage } from '../shell/theme';
+import type { Stockage } from '../stockage';
 import { appliquerPreferencesFormulaire, lirePreferencesFormulaire } from './preferences-formulaire';
 
 function memoire(initial: Record<string, unknown> = {}): Stockage & { lire(c: string): unknown } {

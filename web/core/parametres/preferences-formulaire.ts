@@ -1,7 +1,7 @@
 // Device-local display preferences of forms: field height and label gap, one
 // entry per screen class (phone or not), globally and per account. They drive
 // the CSS variables --zephal-field-height and --zephal-label-gap.
-import type { Stockage } from '../shell/theme';
+import type { Stockage } from '../stockage';
 
 export interface PreferencesFormulaire {
   hauteurChampPx: number;

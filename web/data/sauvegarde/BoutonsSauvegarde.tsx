@@ -2,7 +2,7 @@
 // "Restaurer sauvegarde" file chooser, each opening the backup dialog.
 import { useCallback, useState, type ChangeEvent } from 'react';
 import { structureEnUsage } from '../../core/parametres/structure';
-import { useShell } from '../../core/shell/contexte';
+import { useShell } from '../../core/ecran/contexte';
 import { ModaleSauvegarde, type IssueSauvegarde, type ModeSauvegarde } from './ModaleSauvegarde';
 import { exporterSauvegardeLocale, messageRestauration, restaurerSauvegardeLocale } from './sauvegarde-locale';
 

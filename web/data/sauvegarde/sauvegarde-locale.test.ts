@@ -6,8 +6,8 @@ import { enregistrerFiche, supprimerFiches, type BaseLocale } from '../../core/d
 import { nouvelleBaseDeTest } from '../../core/db/base-de-test';
 import { simulerPanneJournal } from '../../core/db/panne-de-test';
 import { lireTombstones } from '../../core/db/tombstones';
-import { TABLES_MODULES } from '../../modules/catalogue';
-import { verifierJournal } from '../journal';
+import { TABLES_MODULES } from '../../core/catalogue';
+import { verifierJournal } from '../../core/journal/journal';
 import { MESSAGE_SAUVEGARDE_INVALIDE, type FichierSauvegarde } from './fichier';
 import { exporterSauvegardeLocale, messageRestauration, restaurerSauvegardeLocale } from './sauvegarde-locale';
 

@@ -4,7 +4,7 @@
 import { CLES_PARAMETRES, messageErreurBase, obtenirBaseLocale, type BaseLocale, type Fiche } from '../../core/db';
 import { base64DepuisOctets } from '../../documents/base64';
 import { enregistrerFichier, type ResultatEnregistrement } from '../../documents/livraison';
-import { ajouterJournal } from '../journal';
+import { ajouterJournal } from '../../core/journal/journal';
 import { exporterSauvegarde, type TableSauvegardee } from './exportation';
 import { MESSAGE_ECHEC_SAUVEGARDE, verifierPhraseSecrete } from './chiffrement';
 import { restaurerFichierSauvegarde, type BaseRestauration, type ResultatRestauration } from './restauration';

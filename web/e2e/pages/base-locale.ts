@@ -12,7 +12,7 @@ import {
 } from '../../core/db';
 import { nouvelUuid } from '../../core/crypto/aleatoire';
 import { simulerPanneJournal } from '../../core/db/panne-de-test';
-import { empreinteSha256, verifierJournal } from '../../data/journal';
+import { empreinteSha256, verifierJournal } from '../../core/journal/journal';
 
 const TABLE = 'voyages_projets';
 

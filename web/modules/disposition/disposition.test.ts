@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { moduleParId } from '../catalogue';
+import { moduleParId } from '../../core/catalogue';
 import { colonnesCompactes, estColonneMontant, libelleCourt, totauxCompacts } from './colonnes-compactes';
 import { profilChamp, type ChampDisposable } from './profils';
 import { disposerChamps, pourcentagesLigne } from './rangees';

@@ -1,7 +1,7 @@
 // How one value of a record shows in the list and the record view.
 import { formaterMontant } from '../../core/montants';
 import { estChampMontant } from '../../documents/valeurs-document';
-import type { DefinitionChamp } from '../types';
+import type { DefinitionChamp } from '../../core/catalogue/types';
 import { classeBadgeStatut } from '../liste';
 
 export function texteBrut(valeur: unknown): string {

@@ -1,14 +1,14 @@
 // The module screen: one generic screen for every module of the catalogue, with
 // its list, record view, record form and dialogs.
 import { Icone } from '../../core/Icone';
-import { useShell } from '../../core/shell/contexte';
-import type { ProprietesEcranModule } from '../../core/shell/ecran-module';
+import { useShell } from '../../core/ecran/contexte';
+import type { ProprietesEcranModule } from '../../core/ecran/ecran-module';
 import { DEVISE_PAR_DEFAUT } from '../../core/montants';
 import { ApercuModule } from '../../documents/ApercuModule';
 import { useAlignementTableau } from '../../documents/useAlignementTableau';
 import { useDocumentsModule } from '../../documents/useDocumentsModule';
-import { moduleParId, moduleParTable } from '../catalogue';
-import type { DefinitionModule } from '../types';
+import { moduleParId, moduleParTable } from '../../core/catalogue';
+import type { DefinitionModule } from '../../core/catalogue/types';
 import { texteCompte, type MemoireVues } from '../liste';
 import { Formulaire } from '../formulaire/Formulaire';
 import { ModaleCreationRapide } from '../formulaire/ModaleCreationRapide';

@@ -2,7 +2,7 @@
 import type { Fiche } from '../../core/db';
 import { Icone } from '../../core/Icone';
 import type { DocumentsModule } from '../../documents/useDocumentsModule';
-import type { DefinitionModule } from '../types';
+import type { DefinitionModule } from '../../core/catalogue/types';
 import { libelleFiche } from '../liste';
 import { Modale } from './Modale';
 

@@ -3,7 +3,7 @@ import { useMemo } from 'react';
 import type { Fiche } from '../../core/db';
 import { formaterMontant } from '../../core/montants';
 import { colonnesCompactes, totauxCompacts, type ColonneCompacte } from '../disposition';
-import type { DefinitionModule, SensTri } from '../types';
+import type { DefinitionModule, SensTri } from '../../core/catalogue/types';
 import { classeBadgeStatut, libelleFiche } from '../liste';
 import { texteBrut } from './Cellule';
 import { BoutonAfficherPlus, usePagination } from './Pagination';

@@ -3,7 +3,7 @@
 import { OutilsDocuments } from '../../documents/OutilsDocuments';
 import type { useAlignementTableau } from '../../documents/useAlignementTableau';
 import type { DocumentsModule } from '../../documents/useDocumentsModule';
-import type { DefinitionModule, ValeursFiche } from '../types';
+import type { DefinitionModule, ValeursFiche } from '../../core/catalogue/types';
 
 interface ProprietesOutils {
   module: DefinitionModule;

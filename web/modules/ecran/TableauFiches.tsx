@@ -5,8 +5,8 @@ import type { Fiche } from '../../core/db';
 import { Icone } from '../../core/Icone';
 import { attributsCellule, type useAlignementTableau } from '../../documents/useAlignementTableau';
 import type { DispositionTableau } from '../../documents/disposition-tableau';
-import { champParCle } from '../catalogue';
-import type { DefinitionModule, SensTri } from '../types';
+import { champParCle } from '../../core/catalogue';
+import type { DefinitionModule, SensTri } from '../../core/catalogue/types';
 import { texteBrut, ValeurCellule } from './Cellule';
 import { BoutonAfficherPlus, usePagination } from './Pagination';
 

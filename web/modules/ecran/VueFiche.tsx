@@ -6,7 +6,7 @@ import { SelecteurOrientation } from '../../documents/SelecteurOrientation';
 import type { DocumentsModule } from '../../documents/useDocumentsModule';
 import { estChampMontant } from '../../documents/valeurs-document';
 import { presentationChamp } from '../formulaire';
-import type { DefinitionChamp, DefinitionModule } from '../types';
+import type { DefinitionChamp, DefinitionModule } from '../../core/catalogue/types';
 import { champStatut, classeBadgeStatut } from '../liste';
 import { texteBrut } from './Cellule';
 

@@ -5,8 +5,8 @@ import { Icone } from '../../core/Icone';
 import { BarreAlignement } from '../../documents/BarreAlignement';
 import type { useAlignementTableau } from '../../documents/useAlignementTableau';
 import type { DocumentsModule } from '../../documents/useDocumentsModule';
-import { champParCle } from '../catalogue';
-import { evaluerIndicateurs, texteIndicateur } from '../indicateurs';
+import { champParCle } from '../../core/catalogue';
+import { evaluerIndicateurs, texteIndicateur } from '../../core/catalogue/indicateurs';
 import { baseIndicateurs, champStatut, FILTRE_TOUS } from '../liste';
 import { ListeCompacte } from './ListeCompacte';
 import { TableauFiches } from './TableauFiches';
@@ -27,6 +27,19 @@ export function VueListe({ e, devise, modeTelephone, documents, alignement }: Pr
   const statut = champStatut(module);
   const indicateurs = useMemo(() => evaluerIndicateurs(module, baseIndicateurs(visibles)), [module, visibles]);
   const selectionnees = e.selection.length;
+  // What the phone rows and the desktop table both draw from.
+  const lignesCommunes = {
+    module,
+    fiches: visibles,
+    devise,
+    selection: e.selection,
+    toutSelectionne: e.toutSelectionne,
+    tri: e.tri,
+    trierPar: e.trierPar,
+    basculerSelection: e.basculerSelection,
+    basculerToutSelectionner: e.basculerToutSelectionner,
+    ouvrir: e.ouvrirFiche,
+  };
 
   return (
     <>
@@ -143,32 +156,14 @@ export function VueListe({ e, devise, modeTelephone, documents, alignement }: Pr
         </div>
       ) : modeTelephone && !alignement.etat.actif ? (
         <ListeCompacte
-          module={module}
-          fiches={visibles}
-          devise={devise}
-          selection={e.selection}
-          toutSelectionne={e.toutSelectionne}
-          tri={e.tri}
-          trierPar={e.trierPar}
-          basculerSelection={e.basculerSelection}
-          basculerToutSelectionner={e.basculerToutSelectionner}
-          ouvrir={e.ouvrirFiche}
+          {...lignesCommunes}
           actionsOuvertes={e.actionsLigne}
           basculerActions={(id) => e.setActionsLigne((actuel) => (actuel === id ? null : id))}
         />
       ) : (
         <TableauFiches
-          module={module}
-          fiches={visibles}
-          devise={devise}
-          selection={e.selection}
-          toutSelectionne={e.toutSelectionne}
-          tri={e.tri}
+          {...lignesCommunes}
           peutEcrire={droits.peutEcrire}
-          trierPar={e.trierPar}
-          basculerSelection={e.basculerSelection}
-          basculerToutSelectionner={e.basculerToutSelectionner}
-          ouvrir={e.ouvrirFiche}
           modifier={e.ouvrirEdition}
           alignement={alignement}
         />

@@ -1,7 +1,7 @@
 // Loading the records of a module and of the modules its reference fields
 // name: from the local database, or on a LAN client from the last snapshot.
 import type { BaseLocale, Fiche } from '../../core/db';
-import type { DefinitionModule } from '../types';
+import type { DefinitionModule } from '../../core/catalogue/types';
 import { ordonnerParModification } from '../liste/tri';
 
 /** The module tables of the last snapshot, by table name (LAN client only). */

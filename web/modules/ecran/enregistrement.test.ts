@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { nouvelleBaseDeTest } from '../../core/db/base-de-test';
 import { genererExemples, type BaseLocale, type Fiche } from '../../core/db';
-import { moduleParId } from '../catalogue';
-import type { DefinitionModule } from '../types';
+import { moduleParId } from '../../core/catalogue';
+import type { DefinitionModule } from '../../core/catalogue/types';
 import { chargerFiches } from './chargement';
 import {
   MESSAGES_LAN,

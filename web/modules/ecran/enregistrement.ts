@@ -5,7 +5,7 @@
 // client mode provides.
 import { nouvelUuid } from '../../core/crypto/aleatoire';
 import { enregistrerFiche, messageErreurBase, supprimerFiches, maintenantIso, type BaseLocale, type Fiche } from '../../core/db';
-import type { ValeursFiche } from '../types';
+import type { ValeursFiche } from '../../core/catalogue/types';
 
 /** A change sent to the main device. */
 export type ChangementLan =

@@ -2,12 +2,12 @@
 // the record form's state and the dialogs. Components render what this returns.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { obtenirBaseLocale, type Fiche } from '../../core/db';
-import { stockageLocal } from '../../core/shell/theme';
-import { EVT_RETOUR_MODULE } from '../../core/shell/evenements';
-import type { VueModule } from '../../core/shell/navigation';
-import { droitsRole } from '../../security/roles';
-import { calculerChamps } from '../champs';
-import type { DefinitionModule, ValeursFiche } from '../types';
+import { stockageLocal } from '../../core/stockage';
+import { EVT_RETOUR_MODULE } from '../../core/ecran/evenements';
+import type { VueModule } from '../../core/ecran/ecran-module';
+import { droitsRole } from '../../core/roles';
+import { calculerChamps } from '../../core/catalogue/champs';
+import type { DefinitionModule, ValeursFiche } from '../../core/catalogue/types';
 import { basculerTri, FILTRE_TOUS, listeVisible, MEMOIRE_VUES_PAGE, texteRechercheFiche, vueInitiale, type MemoireVues } from '../liste';
 import {
   ecrireBrouillon,

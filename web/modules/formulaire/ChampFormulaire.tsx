@@ -2,7 +2,7 @@
 // hint line and save error.
 import { ChampDate } from '../../core/dates/ChampDate';
 import { formaterMontant } from '../../core/montants';
-import type { DefinitionChamp } from '../types';
+import type { DefinitionChamp } from '../../core/catalogue/types';
 import { ChampNombre } from './ChampNombre';
 import { EnveloppeChamp } from './EnveloppeChamp';
 import type { PlaceChamp } from './grille';

@@ -2,8 +2,8 @@
 import { useMemo, type FormEvent } from 'react';
 import type { Fiche } from '../../core/db';
 import { Icone } from '../../core/Icone';
-import { moduleParTable } from '../catalogue';
-import type { DefinitionModule, ValeursFiche } from '../types';
+import { moduleParTable } from '../../core/catalogue';
+import type { DefinitionModule, ValeursFiche } from '../../core/catalogue/types';
 import { libelleFiche } from '../liste';
 import { ChampFormulaire } from './ChampFormulaire';
 import { grilleChamps } from './grille';

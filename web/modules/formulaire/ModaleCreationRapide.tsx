@@ -3,8 +3,8 @@
 // into the reference field.
 import { useMemo, useState, type FormEvent } from 'react';
 import { ChampDate } from '../../core/dates/ChampDate';
-import { calculerChamps } from '../champs';
-import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../types';
+import { calculerChamps } from '../../core/catalogue/champs';
+import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../../core/catalogue/types';
 import { libelleFiche } from '../liste';
 import { Modale } from '../ecran/Modale';
 import { enregistrerDansModule, type ContexteEnregistrement } from '../ecran/enregistrement';

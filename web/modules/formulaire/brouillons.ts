@@ -1,7 +1,7 @@
 // Drafts of unfinished new records, one per module and mode, in localStorage.
 // Storage failures are ignored: the form then works without a draft.
-import type { Stockage } from '../../core/shell/theme';
-import type { ValeursFiche } from '../types';
+import type { Stockage } from '../../core/stockage';
+import type { ValeursFiche } from '../../core/catalogue/types';
 
 export function cleBrouillon(moduleId: string, formation: boolean): string {
   return `zephal-draft-${moduleId}-${formation ? 'form' : 'op'}`;

@@ -1,5 +1,5 @@
 // Phone columns of the record form: half-row fields pair up two by two.
-import type { DefinitionChamp } from '../types';
+import type { DefinitionChamp } from '../../core/catalogue/types';
 import { presentationChamp } from './presentation';
 
 export type ColonneTelephone = 'half' | 'full';

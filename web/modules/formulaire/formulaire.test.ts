@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { stockageMemoire } from '../../documents/stockage-memoire';
-import { CATALOGUE_MODULES, moduleParId } from '../catalogue';
-import type { DefinitionChamp, DefinitionModule } from '../types';
+import { CATALOGUE_MODULES, moduleParId } from '../../core/catalogue';
+import type { DefinitionChamp, DefinitionModule } from '../../core/catalogue/types';
 import {
   champsCreationRapide,
   colonnesTelephone,

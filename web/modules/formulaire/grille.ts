@@ -5,7 +5,7 @@ import {
   DISPOSITION_PAR_DEFAUT_FORMULAIRE,
   disposerChamps,
 } from '../disposition';
-import type { DefinitionChamp } from '../types';
+import type { DefinitionChamp } from '../../core/catalogue/types';
 import { colonnesTelephone, type ColonneTelephone } from './colonnes-telephone';
 
 export interface PlaceChamp {

@@ -1,7 +1,7 @@
 // How a field presents itself in the record form, the record view and the date
 // field: short label, placeholder, hint, tooltip, estimated width and whether it
 // may take half a row on a phone.
-import type { DefinitionChamp } from '../types';
+import type { DefinitionChamp } from '../../core/catalogue/types';
 
 export interface PresentationChamp {
   labelComplet: string;

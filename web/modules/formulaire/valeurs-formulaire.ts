@@ -1,7 +1,7 @@
 // Values with which the record form and the quick-creation dialog open, and
 // the record that a save writes.
-import { calculerChamps, valeurInitiale } from '../champs';
-import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../types';
+import { calculerChamps, valeurInitiale } from '../../core/catalogue/champs';
+import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../../core/catalogue/types';
 import { valeurVide } from './validation';
 
 /** A new record's values: the draft, with the default of every field it leaves missing or empty. */

@@ -1,7 +1,7 @@
 // Checks of a record before it is saved, from the form and from the
 // quick-creation dialog.
 import { validerDateStricte } from '../../core/dates/dates';
-import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../types';
+import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../../core/catalogue/types';
 
 /** Missing, or blank after trimming (an empty choice included). */
 export function valeurVide(valeur: unknown): boolean {

@@ -1,6 +1,6 @@
 // The text by which a record is named in reference fields, action menus and
 // confirmations.
-import type { DefinitionModule, ValeursFiche } from '../types';
+import type { DefinitionModule, ValeursFiche } from '../../core/catalogue/types';
 
 const CLE_IDENTIFIANTE = /^(numero|reference|code)/;
 

@@ -1,6 +1,6 @@
 // What the module list shows: the visible records, the records its indicators
 // count, and its count line.
-import type { DefinitionModule, SensTri, ValeursFiche } from '../types';
+import type { DefinitionModule, SensTri, ValeursFiche } from '../../core/catalogue/types';
 import { filtrerFiches } from './recherche';
 import { champStatut } from './statut';
 import { trierFiches } from './tri';

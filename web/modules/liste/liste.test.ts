@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { CATALOGUE_MODULES, moduleParId } from '../catalogue';
-import { calculerChamps } from '../champs';
-import type { DefinitionModule, ValeursFiche } from '../types';
-import { evaluerIndicateurs, texteIndicateur } from '../indicateurs';
+import { CATALOGUE_MODULES, moduleParId } from '../../core/catalogue';
+import { calculerChamps } from '../../core/catalogue/champs';
+import type { DefinitionModule, ValeursFiche } from '../../core/catalogue/types';
+import { evaluerIndicateurs, texteIndicateur } from '../../core/catalogue/indicateurs';
 import {
   baseIndicateurs,
   basculerTri,

@@ -1,7 +1,7 @@
 // The module view memory: search, filter, sort and scroll position of each
 // module, kept for the life of the page so that coming back to a module finds
 // it as it was left. It is device-local presentation state, never stored.
-import type { DefinitionModule, SensTri } from '../types';
+import type { DefinitionModule, SensTri } from '../../core/catalogue/types';
 import { FILTRE_TOUS } from './recherche';
 
 export interface MemoireVue {

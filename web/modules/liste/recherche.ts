@@ -1,6 +1,6 @@
 // Search and status filter of the module list. A search looks at every value of
 // a record, system fields included, without regard to accents or case.
-import type { ValeursFiche } from '../types';
+import type { ValeursFiche } from '../../core/catalogue/types';
 
 const MARQUES_COMBINANTES = /[\u0300-\u036f]/g;
 

@@ -1,5 +1,5 @@
 // Status fields: which field is the module's status and the colour of a status badge.
-import type { DefinitionChamp, DefinitionModule } from '../types';
+import type { DefinitionChamp, DefinitionModule } from '../../core/catalogue/types';
 
 export type CouleurStatut = 'vert' | 'orange' | 'rouge' | 'gris';
 

@@ -1,7 +1,7 @@
 // Sorting of the module list: by amount or number, by date, or by French
 // collation, keeping the loaded order between equal records.
-import type { DefinitionChamp, DefinitionModule, SensTri, ValeursFiche } from '../types';
-import { nombreOuZero } from '../valeurs';
+import type { DefinitionChamp, DefinitionModule, SensTri, ValeursFiche } from '../../core/catalogue/types';
+import { nombreOuZero } from '../../core/catalogue/valeurs';
 import { estChampMontant } from '../../documents/valeurs-document';
 
 /** One collator for the whole application: building one per comparison is slow. */

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import type { Stockage } from '../../core/shell/theme';
+import type { Stockage } from '../../core/stockage';
 import type { EntreeConflit } from '../../data/sync-comparaison';
 import { ApiClientLan, type Fetch } from './api';
 import { libelleAppareil, verifierPersonnalisation, type SaisieConnexion } from './connexion';

@@ -2,7 +2,7 @@
 // how queued changes are laid over the tables received from the main device.
 // Pure: the storage is passed in.
 import type { Fiche } from '../../core/db/fiche';
-import type { Stockage } from '../../core/shell/theme';
+import type { Stockage } from '../../core/stockage';
 
 export const CLE_FILE_ATTENTE = 'zephal-wifi-offline-queue';
 

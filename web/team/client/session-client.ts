@@ -4,10 +4,10 @@
 import { nouvelUuid } from '../../core/crypto/aleatoire';
 import type { Fiche } from '../../core/db/fiche';
 import { structureEnUsage, type Structure } from '../../core/parametres/structure';
-import type { Stockage } from '../../core/shell/theme';
+import type { Stockage } from '../../core/stockage';
 import type { EntreeConflit } from '../../data/sync-comparaison';
-import { TABLES_MODULES, CATALOGUE_MODULES } from '../../modules/catalogue';
-import type { Compte } from '../../security/compte';
+import { TABLES_MODULES, CATALOGUE_MODULES } from '../../core/catalogue';
+import type { Compte } from '../../core/compte';
 import type { ApiClientLan, ReponseJson } from './api';
 import type { DetectionClient } from './detection';
 import {

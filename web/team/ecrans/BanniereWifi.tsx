@@ -1,5 +1,5 @@
 // The LAN client's connection banner, above the header.
-import { libelleRole } from '../../security/roles';
+import { libelleRole } from '../../core/roles';
 import { MESSAGES_CLIENT, type SessionClientLan } from '../client/session-client';
 import { useEtatClient } from './contexte-equipe';
 

@@ -1,7 +1,7 @@
 // The LAN sharing card: status badge, start/stop button and, while sharing,
 // the collaborators' devices connected to the host.
 import { Icone } from '../../core/Icone';
-import { libelleRole } from '../../security/roles';
+import { libelleRole } from '../../core/roles';
 import type { ControlePartage, EtatPartage } from '../hote/controle-partage';
 
 const heure = (ms: number) => new Date(ms).toLocaleTimeString('fr-FR', { hour: '2-digit', minute: '2-digit', second: '2-digit' });

@@ -3,12 +3,12 @@
 import { useCallback, useEffect, useState, type ChangeEvent, type FormEvent } from 'react';
 import { obtenirBaseLocale } from '../../core/db';
 import { Icone } from '../../core/Icone';
-import { useShell } from '../../core/shell/contexte';
+import { useShell } from '../../core/ecran/contexte';
 import { base64DepuisTexte } from '../../documents/base64';
 import { enregistrerFichier } from '../../documents/livraison';
 import { exporterPaquet, importerPaquet } from '../../data/sync';
-import type { Compte } from '../../security/compte';
-import { CHOIX_ROLES_COLLABORATEUR } from '../../security/roles';
+import type { Compte } from '../../core/compte';
+import { CHOIX_ROLES_COLLABORATEUR } from '../../core/roles';
 import { NOM_WIFI_PAR_DEFAUT, ROLE_COLLABORATEUR_PAR_DEFAUT } from '../collaborateurs';
 import { basculerActif, creerCollaborateur, reinviter, verifierCode } from '../operations-equipe';
 import { BlocInvitation } from './BlocInvitation';

@@ -1,7 +1,7 @@
 // The accounts of the main device: owner and collaborators, with invite,
 // revoke and reactivate actions.
-import type { Compte } from '../../security/compte';
-import { libelleRole } from '../../security/roles';
+import type { Compte } from '../../core/compte';
+import { libelleRole } from '../../core/roles';
 import { estProprietaire } from '../collaborateurs';
 
 export function TableComptes({

@@ -5,7 +5,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { obtenirBaseLocale } from '../../core/db';
 import { hotePresent } from '../../core/hote';
 import type { Structure } from '../../core/parametres/structure';
-import { stockageLocal, stockageSession } from '../../core/shell/theme';
+import { stockageLocal, stockageSession } from '../../core/stockage';
 import { FileConflits } from '../../data/conflits-file';
 import { resoudreConflit } from '../../data/resolution';
 import type { EntreeConflit } from '../../data/sync-comparaison';

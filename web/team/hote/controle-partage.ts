@@ -4,8 +4,8 @@
 // sharing is active, and a cycle at once after any local write. No React here.
 import { CLES_PARAMETRES, type BaseLocale } from '../../core/db';
 import type { Structure } from '../../core/parametres/structure';
-import { ACTIONS_JOURNAL, CIBLES_JOURNAL } from '../../data/journal-actions';
-import { ajouterJournal } from '../../data/journal';
+import { ACTIONS_JOURNAL, CIBLES_JOURNAL } from '../../core/journal/journal-actions';
+import { ajouterJournal } from '../../core/journal/journal';
 import { INDICATIF_PAR_DEFAUT, indicatifWhatsApp } from '../collaborateurs';
 import { lienInvitation, type Invitation } from '../invitations';
 import { lireInvitations } from '../operations-equipe';

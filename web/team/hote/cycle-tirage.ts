@@ -13,8 +13,8 @@ import {
   type BaseLocale,
   type LigneIdentifiee,
 } from '../../core/db';
-import { UTILISATEUR_LAN_PAR_DEFAUT } from '../../data/journal-actions';
-import { estTableModule } from '../../modules/catalogue';
+import { UTILISATEUR_LAN_PAR_DEFAUT } from '../../core/journal/journal-actions';
+import { estTableModule } from '../../core/catalogue';
 import { lireListeInvitations, type Invitation } from '../invitations';
 import type { DocumentTirage, MutationLan, SessionLan } from './commandes-lan';
 import { comptesAEcrire, fusionnerInvitations } from './fusion';

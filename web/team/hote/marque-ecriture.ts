@@ -6,7 +6,7 @@
 // the keys also let the snapshot re-read only the records that changed.
 import Dexie, { type IntervalTree, type IntervalTreeNode, type ObservabilitySet } from 'dexie';
 import type { BaseLocale } from '../../core/db';
-import { TABLES_MODULES } from '../../modules/catalogue';
+import { TABLES_MODULES } from '../../core/catalogue';
 
 const STORES_PUBLIES: readonly string[] = ['comptes', 'parametres', 'meta', ...TABLES_MODULES];
 

@@ -6,7 +6,7 @@
 import { CLES_META, CLES_PARAMETRES, lireTombstones, type BaseLocale, type Fiche } from '../../core/db';
 import { IDENTITE_PRODUIT } from '../../core/identite';
 import { structureEnUsage, type Structure } from '../../core/parametres/structure';
-import { TABLES_MODULES } from '../../modules/catalogue';
+import { TABLES_MODULES } from '../../core/catalogue';
 import { avecExpirationMs, lireListeInvitations, type Invitation } from '../invitations';
 import type { Modifications } from './marque-ecriture';
 

@@ -1,0 +1,18 @@
+// What the shell hands the module screen (built in web/modules/). The shell
+// renders it through the component registered in ecrans.tsx.
+
+export type VueModule = 'liste' | 'formulaire' | 'fiche';
+
+export interface ProprietesEcranModule {
+  moduleId: string;
+  /** Identifier of the acting user, for the journal. */
+  utilisateur: string;
+  role: string;
+  modeFormation: boolean;
+  clientLan: boolean;
+  surVueChangee(vue: VueModule): void;
+  surSaisieChangee(nonEnregistree: boolean): void;
+  surDonneesChangees(): void;
+  /** "S'entraîner sur ce formulaire": training mode on, this module current. */
+  surEntrainement(moduleId: string): void;
+}

@@ -1,0 +1,133 @@
+import { createHash } from 'node:crypto';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { BaseLocale } from '../db/base-locale';
+import { nouvelleBaseDeTest } from '../db/base-de-test';
+import { GENESE_JOURNAL, ajouterJournal, lireDernieresEntrees, verifierJournal, type EntreeJournal } from './journal';
+import { horodatageSuivant, texteChaine } from './journal-chaine';
+
+const sha256 = (texte: string) => createHash('sha256').update(texte, 'utf8').digest('hex');
+
+let base: BaseLocale;
+beforeEach(() => {
+  base = nouvelleBaseDeTest();
+});
+afterEach(() => {
+  vi.useRealTimers();
+  base.close();
+});
+
+async function remplir(nombre: number): Promise<EntreeJournal[]> {
+  const entrees: EntreeJournal[] = [];
+  for (let i = 0; i < nombre; i++) entrees.push(await ajouterJournal(base, 'awa', 'MODIFICATION', `voyages_projets:${i}`, `version=${i}`));
+  return entrees;
+}
+
+const ordreJournal = () => base.journal.orderBy('horodatage').toArray();
+
+describe('ajouterJournal', () => {
+  it('links the first entry to the genesis value and hashes the chained text', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date('2026-12-01T02:08:58.346Z'));
+    const entree = await ajouterJournal(base, 'proprietaire', 'INITIALISATION', 'appareil_maitre', 'Mon Entreprise');
+    expect(GENESE_JOURNAL).toMatch(/^[0-9a-f]{64}$/);
+    expect(entree).toMatchObject({ hash_precedent: GENESE_JOURNAL, horodatage: '2026-12-01T02:08:58.346Z' });
+    expect(entree.hash_courant).toBe(
+      sha256(`${GENESE_JOURNAL}|2026-12-01T02:08:58.346Z|proprietaire|INITIALISATION|appareil_maitre|Mon Entreprise`),
+    );
+    expect(await base.journal.toArray()).toEqual([entree]);
+  });
+
+  it('journals a vertical bar unchanged, without escaping', async () => {
+    const entree = await ajouterJournal(base, 'proprietaire', 'MAJ_PARAMETRES', 'structure', 'Voyages | Fils & Cie');
+    expect(entree.details).toBe('Voyages | Fils & Cie');
+    expect(entree.hash_courant).toBe(sha256(texteChaine(entree)));
+    expect(texteChaine(entree).endsWith('|structure|Voyages | Fils & Cie')).toBe(true);
+  });
+
+  it('chains each entry to the last one in journal order, equal times taken in id order', async () => {
+    const t = '2026-12-01T02:08:58.346Z';
+    // Stored out of id order, chained in id order: b, c, then a later one.
+    const b = { id: 'b', horodatage: t, utilisateur: 'u', action: 'X', cible: 'c', details: '2', hash_precedent: GENESE_JOURNAL };
+    const bh = { ...b, hash_courant: sha256(texteChaine(b)) };
+    const c = { id: 'c', horodatage: t, utilisateur: 'u', action: 'X', cible: 'c', details: '3', hash_precedent: bh.hash_courant };
+    const ch = { ...c, hash_courant: sha256(texteChaine(c)) };
+    await base.journal.bulkAdd([ch, bh]);
+    expect(await verifierJournal(base)).toEqual({ intact: true, total: 2 });
+
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date(t));
+    const suivante = await ajouterJournal(base, 'u', 'X', 'c', '4');
+    expect(suivante.hash_precedent).toBe(ch.hash_courant);
+    expect(suivante.horodatage).toBe('2026-12-01T02:08:58.347Z');
+    expect(await verifierJournal(base)).toEqual({ intact: true, total: 3 });
+
+    // The same two entries with their ids swapped are out of chain order.
+    await base.journal.clear();
+    await base.journal.bulkAdd([
+      { ...bh, id: 'c' },
+      { ...ch, id: 'b' },
+    ]);
+    expect(await verifierJournal(base)).toEqual({ intact: false, total: 2, anomalieIndex: 0 });
+  });
+
+  it('keeps entries in append order when the clock stands still or goes back', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date('2026-12-01T02:08:58.346Z'));
+    const premieres = await remplir(20);
+    vi.setSystemTime(new Date('2026-12-01T01:00:00.000Z'));
+    const apres = await ajouterJournal(base, 'awa', 'X', 'c', 'retour');
+    expect((await ordreJournal()).map((e) => e.id)).toEqual([...premieres, apres].map((e) => e.id));
+    expect(apres.horodatage).toBe('2026-12-01T02:08:58.366Z');
+    expect(await verifierJournal(base)).toEqual({ intact: true, total: 21 });
+  });
+});
+
+describe('horodatageSuivant', () => {
+  it.each([
+    ['no previous entry', '2026-01-01T00:00:00.000Z', undefined, '2026-01-01T00:00:00.000Z'],
+    ['clock ahead', '2026-01-01T00:00:00.500Z', '2026-01-01T00:00:00.499Z', '2026-01-01T00:00:00.500Z'],
+    ['same millisecond', '2026-01-01T00:00:00.500Z', '2026-01-01T00:00:00.500Z', '2026-01-01T00:00:00.501Z'],
+    ['unreadable previous time', '2026-01-01T00:00:00.500Z', 'illisible', '2026-01-01T00:00:00.500Z'],
+  ])('%s', (_cas, maintenant, derniere, attendu) => {
+    expect(horodatageSuivant(new Date(maintenant), derniere)).toBe(attendu);
+  });
+});
+
+describe('verifierJournal', () => {
+  it('finds an empty journal intact', async () => {
+    expect(await verifierJournal(base)).toEqual({ intact: true, total: 0 });
+  });
+
+  it.each([0, 3, 5])('reports an edited entry at its own index (%i)', async (index) => {
+    const entrees = await remplir(6);
+    await base.journal.update(entrees[index].id, { details: 'nb=999' });
+    expect(await verifierJournal(base)).toEqual({ intact: false, total: 6, anomalieIndex: index });
+  });
+
+  it.each([0, 3])('reports a removed entry at the index of the one that followed it (%i)', async (index) => {
+    const entrees = await remplir(6);
+    await base.journal.delete(entrees[index].id);
+    expect(await verifierJournal(base)).toEqual({ intact: false, total: 5, anomalieIndex: index });
+  });
+
+  it('cannot see the removal of the newest entry', async () => {
+    const entrees = await remplir(6);
+    await base.journal.delete(entrees[5].id);
+    expect(await verifierJournal(base)).toEqual({ intact: true, total: 5 });
+  });
+
+  it('reports a reordering', async () => {
+    const entrees = await remplir(4);
+    await base.journal.update(entrees[1].id, { horodatage: entrees[2].horodatage.replace(/Z$/, '1Z') });
+    expect(await verifierJournal(base)).toMatchObject({ intact: false, anomalieIndex: 1 });
+  });
+});
+
+describe('lireDernieresEntrees', () => {
+  it('reads the 80 newest entries of 200, newest first', async () => {
+    const entrees = await remplir(200);
+    const dernieres = await lireDernieresEntrees(base);
+    expect(dernieres.map((e) => e.id)).toEqual(entrees.slice(120).reverse().map((e) => e.id));
+    expect(await verifierJournal(base)).toEqual({ intact: true, total: 200 });
+  });
+});
