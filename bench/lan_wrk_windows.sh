@@ -17,7 +17,9 @@ command -v wrk >/dev/null || apt-get install -y --no-install-recommends wrk >/de
 
 travail=$(mktemp -d)
 hote_pid=""
-export WINEPREFIX="$travail/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A temporary home too: Wine links the prefix's Documents to it.
+export WINEPREFIX="$travail/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" HOME="$travail/maison"
+mkdir -p "$HOME"
 arreter_hote() {
   if [ -n "$hote_pid" ]; then
     exec {entree}>&- 2>/dev/null || true
@@ -37,7 +39,7 @@ trap nettoyer EXIT
 lancer_hote() {
   rm -f "$travail/entree" "$travail/sortie"
   mkfifo "$travail/entree" "$travail/sortie"
-  env HOME="$travail/maison" XDG_DATA_HOME="$travail/maison/data" "$@" <"$travail/entree" >"$travail/sortie" \
+  env XDG_DATA_HOME="$travail/maison/data" "$@" <"$travail/entree" >"$travail/sortie" \
     2>"$travail/hote.err" &
   hote_pid=$!
   exec {entree}>"$travail/entree"
