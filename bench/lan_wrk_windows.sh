@@ -35,7 +35,8 @@ nettoyer() {
 }
 trap nettoyer EXIT
 
-# Starts a host (its command line in "$@"), prints its port.
+# Starts a host (its command line in "$@") and sets `port`. Runs in this shell,
+# not a subshell: the host lives as long as its standard input stays open.
 lancer_hote() {
   rm -f "$travail/entree" "$travail/sortie"
   mkfifo "$travail/entree" "$travail/sortie"
@@ -45,7 +46,7 @@ lancer_hote() {
   exec {entree}>"$travail/entree"
   exec {sortie}<"$travail/sortie"
   python3 "$aide" demarrage "$records" >&"$entree"
-  head -n1 <&"$sortie" | python3 "$aide" port
+  port=$(head -n1 <&"$sortie" | python3 "$aide" port)
 }
 
 # One wrk run; prints "requests/s p99 errors".
@@ -63,12 +64,12 @@ mesurer() {
 wineboot --init >/dev/null 2>&1
 wineserver -w
 
-port=$(lancer_hote build/host_stdio)
+lancer_hote build/host_stdio
 linux=$(mesurer "http://127.0.0.1:$port/api/wifi/info")
 latence_linux=$(python3 "$aide" latence "$port" /api/wifi/info 100)
 arreter_hote
 
-port=$(lancer_hote wine build-windows/host_stdio.exe)
+lancer_hote wine build-windows/host_stdio.exe
 windows=$(mesurer "http://127.0.0.1:$port/api/wifi/info")
 latence_windows=$(python3 "$aide" latence "$port" /api/wifi/info 100)
 arreter_hote

@@ -10,6 +10,7 @@ cases start sharing, log a collaborator in over loopback and stop it. Prints
 "N passed, N failed" and exits non-zero on a failure.
 """
 import base64
+import getpass
 import http.client
 import json
 import os
@@ -77,7 +78,7 @@ class Pont:
 
     def documents(self):
         if WINDOWS:
-            return pathlib.Path(os.environ["WINEPREFIX"]) / "drive_c" / "users" / os.environ.get("USER", "root") / "Documents"
+            return pathlib.Path(os.environ["WINEPREFIX"]) / "drive_c" / "users" / getpass.getuser() / "Documents"
         return self.travail / "maison" / "Documents"
 
     def fichier_local(self, chemin):
