@@ -14,8 +14,17 @@ Json ReponseBrute::json() const {
   return document.is_discarded() ? Json() : document;
 }
 
-int connecter_tcp(std::uint16_t port) {
+int connecter_tcp(std::uint16_t port, const std::string& source) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (!source.empty()) {
+    sockaddr_in locale{};
+    locale.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source.c_str(), &locale.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&locale), sizeof locale) != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
   sockaddr_in adresse{};
   adresse.sin_family = AF_INET;
   adresse.sin_port = htons(port);
@@ -29,8 +38,9 @@ int connecter_tcp(std::uint16_t port) {
   return fd;
 }
 
-std::string echanger(std::uint16_t port, const std::vector<std::string>& morceaux, std::chrono::milliseconds pause) {
-  int fd = connecter_tcp(port);
+std::string echanger(std::uint16_t port, const std::vector<std::string>& morceaux, std::chrono::milliseconds pause,
+                     const std::string& source) {
+  int fd = connecter_tcp(port, source);
   if (fd < 0) return {};
   for (std::size_t i = 0; i < morceaux.size(); ++i) {
     if (i > 0) std::this_thread::sleep_for(pause);
@@ -58,12 +68,13 @@ std::optional<ReponseBrute> lire_reponse(const std::string& octets) {
 }
 
 ReponseBrute requete(std::uint16_t port, const std::string& methode, const std::string& cible,
-                     const std::string& corps, const std::string& jeton) {
+                     const std::string& corps, const std::string& jeton, const std::string& source) {
   std::string brut = methode + " " + cible + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   if (!jeton.empty()) brut += "Authorization: Bearer " + jeton + "\r\n";
-  if (!corps.empty()) brut += "Content-Type: application/json\r\nContent-Length: " + std::to_string(corps.size()) + "\r\n";
+  if (methode == "POST") brut += "Content-Type: application/json\r\n";
+  if (!corps.empty()) brut += "Content-Length: " + std::to_string(corps.size()) + "\r\n";
   brut += "\r\n" + corps;
-  return lire_reponse(echanger(port, {brut})).value_or(ReponseBrute{});
+  return lire_reponse(echanger(port, {brut}, 0ms, source)).value_or(ReponseBrute{});
 }
 
 std::uint16_t port_du_statut(const Json& statut_texte) {
