@@ -36,10 +36,12 @@ enum class Etat {
   Erreur,      // derniere_erreur() tells why
 };
 
-// A waiting connection, non-blocking and not inherited by child processes.
+// A waiting connection, non-blocking and not inherited by child processes, and
+// its client's IPv4 address as text.
 struct Acceptation {
   Etat etat;
   Socket socket = kAucunSocket;
+  std::string adresse;
 };
 Acceptation accepter(Socket ecoute);
 
@@ -70,6 +72,10 @@ struct Sondage {
 std::expected<int, int> sonder(std::span<Sondage> sondages, int delai_ms);
 bool est_interruption(int numero);
 
+// Lets the process open as many sockets as the system allows it (POSIX: the soft
+// descriptor limit raised to the hard one) and returns how many that is.
+std::size_t relever_limite_descripteurs();
+
 // Wakes a thread that waits in sonder(): its socket is polled for kLire.
 class Reveil {
  public:
@@ -93,7 +99,8 @@ class Reveil {
 std::optional<std::uint32_t> adresse_source_vers(std::string_view adresse, std::uint16_t port);
 
 // A blocking TCP connection to 127.0.0.1:port whose reads give up after
-// `delai_ms` (tests and benchmarks: the client side of loopback exchanges).
-std::expected<Socket, int> connecter_boucle_locale(std::uint16_t port, int delai_ms);
+// `delai_ms` (tests and benchmarks: the client side of loopback exchanges). With
+// a source, the socket is first bound to that loopback address (another device).
+std::expected<Socket, int> connecter_boucle_locale(std::uint16_t port, int delai_ms, std::string_view source = {});
 
 }  // namespace zephal::lan::reseau
