@@ -4,6 +4,7 @@
 // A text cell that a spreadsheet would run as a formula is written behind an
 // apostrophe, and the import removes that apostrophe again, so that a value
 // typed by a collaborator never runs in the owner's spreadsheet.
+import { texteSur } from '../core/catalogue/typage';
 import { dateDuJour } from '../core/dates/dates';
 import type { DefinitionModule, ValeursFiche } from '../core/catalogue/types';
 
@@ -16,10 +17,11 @@ export const MIME_CSV = 'text/csv;charset=utf-8';
 const DEBUT_FORMULE = /^[=+\-@\t\r]/;
 const APOSTROPHE_DEVANT_FORMULE = /^'(?=[=+\-@\t\r])/;
 
+/** The guard looks at the text written, whatever the stored shape: an array holding "=…" is written "=…" too. */
 function texteCellule(valeur: unknown): string {
-  if (valeur === undefined || valeur === null) return '';
-  if (typeof valeur === 'string') return DEBUT_FORMULE.test(valeur) ? `'${valeur}` : valeur;
-  return String(valeur);
+  if (typeof valeur === 'number') return String(valeur);
+  const texte = texteSur(valeur);
+  return DEBUT_FORMULE.test(texte) ? `'${texte}` : texte;
 }
 
 function citer(texte: string): string {

@@ -1,5 +1,6 @@
 // WhatsApp messages: the click-to-chat link, its opening through the host or a
 // new window, and the summary of a record.
+import { texteSur } from '../core/catalogue/typage';
 import { hotePresent, invoquerHote } from '../core/hote';
 import type { Structure } from '../core/parametres/structure';
 import type { DefinitionModule, ValeursFiche } from '../core/catalogue/types';
@@ -46,7 +47,7 @@ export function recapitulatifWhatsApp(module: DefinitionModule, structure: Struc
   for (const champ of module.champs) {
     const valeur = fiche[champ.cle];
     if (estVide(valeur)) continue;
-    lignes.push(`- ${champ.libelle} : ${estChampMontant(champ) ? texteValeur(champ, valeur, structure.devise) : String(valeur)}`);
+    lignes.push(`- ${champ.libelle} : ${estChampMontant(champ) ? texteValeur(champ, valeur, structure.devise) : texteSur(valeur)}`);
   }
   return lignes.join('\n');
 }
