@@ -145,6 +145,7 @@ function EcranModuleOuvert(p: ProprietesEcranModuleComplet & { module: Definitio
           references={e.references}
           surChangement={e.changerChamp}
           enregistrer={() => void e.enregistrer()}
+          enregistrementEnCours={e.enregistrementEnCours}
           annuler={e.demanderRetourListe}
           entrainer={() => p.surEntrainement(module.id)}
           ouvrirCreationRapide={e.ouvrirCreationRapide}

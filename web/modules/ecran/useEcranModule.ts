@@ -88,6 +88,9 @@ export function useEcranModule(p: ParametresEcran) {
   const [confirmation, setConfirmation] = useState<DemandeSuppression | null>(null);
   const [creationRapide, setCreationRapide] = useState<string | null>(null);
   const [modaleSaisie, setModaleSaisie] = useState(false);
+  // One save at a time per form: a second click while the first is written would create a copy.
+  const [enregistrementEnCours, setEnregistrementEnCours] = useState(false);
+  const enregistrementVerrou = useRef(false);
   const scrollRetour = useRef(initiale.scrollY);
   const [defilementDemande, setDefilementDemande] = useState(0);
 
@@ -246,6 +249,19 @@ export function useEcranModule(p: ParametresEcran) {
   }, [formulaire, module.id]);
 
   const enregistrer = useCallback(async (): Promise<boolean> => {
+    if (enregistrementVerrou.current) return false;
+    enregistrementVerrou.current = true;
+    setEnregistrementEnCours(true);
+    try {
+      return await enregistrerUneFois();
+    } finally {
+      enregistrementVerrou.current = false;
+      setEnregistrementEnCours(false);
+    }
+    // enregistrerUneFois is declared below and reads only refs and the callbacks listed here.
+  }, [module, contexte, recharger, retourListe]);
+
+  async function enregistrerUneFois(): Promise<boolean> {
     const f = formulaireCourant.current;
     if (!f) return false;
     if (!droitsRole(proprietes.current.role).peutEcrire) {
@@ -279,7 +295,7 @@ export function useEcranModule(p: ParametresEcran) {
     await recharger();
     proprietes.current.surDonneesChangees();
     return true;
-  }, [module, contexte, recharger, retourListe]);
+  }
 
   const abandonner = useCallback(() => {
     setModaleSaisie(false);
@@ -393,6 +409,7 @@ export function useEcranModule(p: ParametresEcran) {
     ouvrirFiche,
     changerChamp,
     enregistrer,
+    enregistrementEnCours,
     abandonner,
     demanderRetourListe,
     demanderSuppression,
