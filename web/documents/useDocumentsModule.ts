@@ -175,8 +175,11 @@ export function useDocumentsModule(p: ParametresDocuments) {
 
   const partagerWhatsApp = useCallback(
     (fiche: ValeursFiche) => {
-      void ouvrirWhatsApp(recapitulatifWhatsApp(module, props.current.structure, fiche));
-      message(MESSAGE_RECAPITULATIF_ENVOYE);
+      const structure = props.current.structure;
+      // The organisation's default number when it set one; otherwise the user picks the contact in WhatsApp.
+      void ouvrirWhatsApp(recapitulatifWhatsApp(module, structure, fiche), structure.numeroWhatsAppDefaut).then((r) =>
+        message(r.ok ? MESSAGE_RECAPITULATIF_ENVOYE : r.message),
+      );
     },
     [message, module],
   );
