@@ -37,6 +37,18 @@ export function construireCsv(module: DefinitionModule, fiches: readonly Valeurs
   return BOM + lignes.join(FIN_LIGNE);
 }
 
+/**
+ * The text of a chosen file: UTF-8 when it starts with the UTF-8 BOM or reads as valid UTF-8, otherwise
+ * Windows-1252, the encoding in which spreadsheets save CSV files on Windows in French.
+ */
+export function decoderFichierCsv(octets: Uint8Array): string {
+  try {
+    return new TextDecoder('utf-8', { fatal: true }).decode(octets);
+  } catch {
+    return new TextDecoder('windows-1252').decode(octets);
+  }
+}
+
 /** "{module id}-{JJ-MM-AAAA}.csv" with today's date. */
 export function nomFichierCsv(moduleId: string, maintenant: Date = new Date()): string {
   return `${moduleId}-${dateDuJour(maintenant).replaceAll('/', '-')}.csv`;

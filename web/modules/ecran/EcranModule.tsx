@@ -1,5 +1,6 @@
 // The module screen: one generic screen for every module of the catalogue, with
 // its list, record view, record form and dialogs.
+import { texteSur } from '../../core/catalogue/typage';
 import { Icone } from '../../core/Icone';
 import { useShell } from '../../core/ecran/contexte';
 import type { ProprietesEcranModule } from '../../core/ecran/ecran-module';
@@ -50,7 +51,9 @@ function EcranModuleOuvert(p: ProprietesEcranModuleComplet & { module: Definitio
     disposition: alignement.disposition,
     peutEcrire: droits.peutEcrire,
     afficherMessage: e.setMessage,
-    enregistrer: async (valeurs) => (await enregistrerDansModule(e.contexte(), module.table, valeurs)).ok,
+    enregistrer: async (valeurs, versionBase) => (await enregistrerDansModule(e.contexte(), module.table, valeurs, versionBase)).ok,
+    fichesExistantes: () =>
+      e.fiches.map((f) => ({ id: f.id, version: f.version_enregistrement, reference: texteSur(f[module.colonnes[0]]) })),
     apresImport: async () => {
       await e.recharger();
       p.surDonneesChangees();
