@@ -94,6 +94,16 @@ export async function restaurerFichierSauvegarde(
   utilisateur: string,
   base: BaseRestauration,
 ): Promise<ResultatRestauration> {
+  const dechiffre = await dechiffrerFichierSauvegarde(texte, phrase);
+  if (!dechiffre.ok) return dechiffre;
+  return restaurerSauvegarde(dechiffre.contenu, utilisateur, base);
+}
+
+/** The phrase rule, JSON and decryption of a chosen file's text; every failure gives one message. */
+export async function dechiffrerFichierSauvegarde(
+  texte: string,
+  phrase: string,
+): Promise<{ ok: true; contenu: Record<string, unknown> } | { ok: false; message: string }> {
   const refusPhrase = verifierPhraseSecrete(phrase);
   if (refusPhrase) return { ok: false, message: refusPhrase };
   let fichier: unknown;
@@ -102,7 +112,5 @@ export async function restaurerFichierSauvegarde(
   } catch {
     return { ok: false, message: MESSAGE_SAUVEGARDE_INVALIDE };
   }
-  const dechiffre = await dechiffrerSauvegarde(fichier, phrase);
-  if (!dechiffre.ok) return dechiffre;
-  return restaurerSauvegarde(dechiffre.contenu, utilisateur, base);
+  return dechiffrerSauvegarde(fichier, phrase);
 }
