@@ -83,6 +83,28 @@ describe('sûreté des données à l’écran', () => {
     await sansErreur(s);
   });
 
+  it('supprimer un voyage : les fiches qui le nomment sont comptées avant de confirmer, puis « Annuler » le rend', async () => {
+    const s = await ouvrirApplication(env.navigateur, env.serveur.url);
+    const { page } = s;
+    await ouvrirModule(page, 'module1');
+    const code = (await page.getByTestId('liste-module1').locator('tbody tr').first().locator('td').nth(1).textContent())?.trim();
+    const avant = (await lireStore(page, 'voyages_projets')).find((f) => f.code_voyage === code)!;
+    await page.getByTestId('ouvrir-ligne-module1').first().click();
+    await page.getByTestId('supprimer-fiche-module1').click();
+    await page.getByTestId('references-suppression').getByText(/fiche\(s\) de « Dossiers/).waitFor();
+    await page.getByTestId('confirmer-suppression').click();
+    await attendreMessage(page, /supprim/);
+    expect(await nombreLignes(page, 'module1')).toBe(2);
+
+    await page.getByTestId('annuler-suppression').click();
+    await attendreMessage(page, 'Suppression annulée : 1 fiche(s) restaurée(s).');
+    expect(await nombreLignes(page, 'module1')).toBe(3);
+    const rendue = (await lireStore(page, 'voyages_projets')).find((f) => f.id === avant.id)!;
+    expect(rendue.version_enregistrement).toBe((avant.version_enregistrement as number) + 1);
+    expect(await lireStore(page, 'meta').then((m) => m.filter((l) => l.cle === 'tombstones_sync').flatMap((l) => l.valeur as unknown[]))).toEqual([]);
+    await sansErreur(s);
+  });
+
   it('une base illisible au démarrage montre une erreur, jamais l’assistant de premier démarrage', async () => {
     const contexte = await nouveauContexte(env.navigateur);
     await contexte.addInitScript(() => {

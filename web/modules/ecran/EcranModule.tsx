@@ -114,6 +114,11 @@ function EcranModuleOuvert(p: ProprietesEcranModuleComplet & { module: Definitio
       {e.message !== '' && (
         <div className="zephal-info" role="status" data-testid="message-info-module">
           <span>{e.message}</span>
+          {e.suppressionAnnulable && (
+            <button type="button" className="zephal-btn" data-testid="annuler-suppression" onClick={() => void e.annulerDerniereSuppression()}>
+              Annuler
+            </button>
+          )}
           <button type="button" className="zephal-btn discret" onClick={() => e.setMessage('')}>
             Fermer
           </button>
@@ -172,6 +177,7 @@ function EcranModuleOuvert(p: ProprietesEcranModuleComplet & { module: Definitio
       {e.confirmation && (
         <ModaleSuppression
           libelle={e.confirmation.libelle}
+          references={e.confirmation.references}
           annuler={() => e.setConfirmation(null)}
           confirmer={() => void e.confirmerSuppression()}
         />
