@@ -91,7 +91,7 @@ describe('sûreté des données à l’écran', () => {
     const avant = (await lireStore(page, 'voyages_projets')).find((f) => f.code_voyage === code)!;
     await page.getByTestId('ouvrir-ligne-module1').first().click();
     await page.getByTestId('supprimer-fiche-module1').click();
-    await page.getByTestId('references-suppression').getByText(/fiche\(s\) de « Dossiers/).waitFor();
+    await page.getByTestId('references-suppression').getByText(/fiche\(s\) de « Dossier visa/).waitFor();
     await page.getByTestId('confirmer-suppression').click();
     await attendreMessage(page, /supprim/);
     expect(await nombreLignes(page, 'module1')).toBe(2);

@@ -18,6 +18,11 @@ import { TableComptes } from './TableComptes';
 
 const chiffres = (texte: string) => texte.replace(/\D+/g, '').slice(0, 6);
 
+const MESSAGE_ERREUR_EQUIPE = "Erreur de la base de données locale : l'opération n'a pas été enregistrée.";
+const MESSAGE_ROLE_EQUIPE = "Votre rôle ne permet pas de gérer l'équipe.";
+export const MESSAGE_LIEN_APRES_PARTAGE =
+  'Le partage Wi-Fi est arrêté : le lien et le QR code de cette invitation fonctionneront une fois le partage démarré.';
+
 export function EcranEquipe() {
   const shell = useShell();
   const equipe = useEquipe();
@@ -57,6 +62,7 @@ export function EcranEquipe() {
   const creer = async (evenement: FormEvent) => {
     evenement.preventDefault();
     if (occupe) return;
+    if (!shell.droits.peutGererEquipe || shell.clientLan) return afficher(MESSAGE_ROLE_EQUIPE);
     setOccupe(true);
     try {
       const r = await creerCollaborateur(base, { nomComplet, identifiant, motDePasse, pin, role, telephone }, shell.utilisateur, partage.adresseBase());
@@ -68,42 +74,58 @@ export function EcranEquipe() {
       setPin('');
       comptesChanges();
       await partage.publierMaintenant();
-      afficher(r.message);
+      afficher(avecAvertissementLien(r.message));
     } catch {
-      afficher("Erreur de la base de données locale : l'opération n'a pas été enregistrée.");
+      afficher(MESSAGE_ERREUR_EQUIPE);
     } finally {
       setOccupe(false);
     }
   };
 
-  const inviter = async (compte: Compte) => {
-    const r = await reinviter(base, compte, partage.adresseBase());
-    if (!r.ok) return afficher(r.message);
-    partage.prendreInvitations(r.invitations, r.invitation);
-    await partage.publierMaintenant();
-    afficher(r.message);
+  /** Every action of the screen: a role that may not manage the team is refused, and a failure is said in French. */
+  const protege = async (action: () => Promise<void>) => {
+    if (!shell.droits.peutGererEquipe || shell.clientLan) return afficher(MESSAGE_ROLE_EQUIPE);
+    try {
+      await action();
+    } catch {
+      afficher(MESSAGE_ERREUR_EQUIPE);
+    }
   };
+  const avecAvertissementLien = (message: string) => (partage.partageActif() ? message : `${message} ${MESSAGE_LIEN_APRES_PARTAGE}`);
 
-  const basculer = async (compte: Compte) => {
-    const r = await basculerActif(base, compte, shell.utilisateur);
-    if (!r) return;
-    await partage.apresBasculeCompte();
-    afficher(r.message);
-  };
+  const inviter = (compte: Compte) =>
+    protege(async () => {
+      const r = await reinviter(base, compte, partage.adresseBase());
+      if (!r.ok) return afficher(r.message);
+      partage.prendreInvitations(r.invitations, r.invitation);
+      await partage.publierMaintenant();
+      afficher(avecAvertissementLien(r.message));
+    });
 
-  const verifier = async (evenement: FormEvent) => {
+  const basculer = (compte: Compte) =>
+    protege(async () => {
+      const r = await basculerActif(base, compte, shell.utilisateur);
+      if (!r) return;
+      await partage.apresBasculeCompte();
+      afficher(r.message);
+    });
+
+  const verifier = (evenement: FormEvent) => {
     evenement.preventDefault();
-    const r = await verifierCode(base, code);
-    if (!r.ok) return afficher(r.message);
-    partage.prendreInvitations(r.invitations);
-    setCode('');
-    afficher(r.message);
+    return protege(async () => {
+      const r = await verifierCode(base, code);
+      if (!r.ok) return afficher(r.message);
+      partage.prendreInvitations(r.invitations);
+      setCode('');
+      afficher(r.message);
+    });
   };
 
-  const exporter = async () => {
-    const r = await exporterPaquet(base, async (nom, type, texte) => enregistrerFichier(nom, type, base64DepuisTexte(texte), false));
-    afficher(r.message);
-  };
+  const exporter = () =>
+    protege(async () => {
+      const r = await exporterPaquet(base, async (nom, type, texte) => enregistrerFichier(nom, type, base64DepuisTexte(texte), false));
+      afficher(r.message);
+    });
 
   const importer = async (evenement: ChangeEvent<HTMLInputElement>) => {
     const fichier = evenement.target.files?.[0];
@@ -115,10 +137,12 @@ export function EcranEquipe() {
     } catch {
       return afficher('Fichier de synchronisation invalide.');
     }
-    const r = await importerPaquet(base, texte, shell.utilisateur);
-    await shell.recompter();
-    if (r.ok) equipe?.conflits.ajouter(r.conflits);
-    afficher(r.message);
+    await protege(async () => {
+      const r = await importerPaquet(base, texte, shell.utilisateur);
+      await shell.recompter();
+      if (r.ok) equipe?.conflits.ajouter(r.conflits);
+      afficher(r.message);
+    });
   };
 
   const invitation = etat.invitationCourante;
