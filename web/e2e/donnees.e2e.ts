@@ -87,20 +87,21 @@ describe('sûreté des données à l’écran', () => {
     const s = await ouvrirApplication(env.navigateur, env.serveur.url);
     const { page } = s;
     await ouvrirModule(page, 'module1');
-    const code = (await page.getByTestId('liste-module1').locator('tbody tr').first().locator('td').nth(1).textContent())?.trim();
-    const avant = (await lireStore(page, 'voyages_projets')).find((f) => f.code_voyage === code)!;
+    const avant = await lireStore(page, 'voyages_projets');
     await page.getByTestId('ouvrir-ligne-module1').first().click();
     await page.getByTestId('supprimer-fiche-module1').click();
     await page.getByTestId('references-suppression').getByText(/fiche\(s\) de « Dossier visa/).waitFor();
     await page.getByTestId('confirmer-suppression').click();
     await attendreMessage(page, /supprim/);
     expect(await nombreLignes(page, 'module1')).toBe(2);
+    const restants = new Set((await lireStore(page, 'voyages_projets')).map((f) => f.id));
+    const supprime = avant.find((f) => !restants.has(f.id))!;
 
     await page.getByTestId('annuler-suppression').click();
     await attendreMessage(page, 'Suppression annulée : 1 fiche(s) restaurée(s).');
     expect(await nombreLignes(page, 'module1')).toBe(3);
-    const rendue = (await lireStore(page, 'voyages_projets')).find((f) => f.id === avant.id)!;
-    expect(rendue.version_enregistrement).toBe((avant.version_enregistrement as number) + 1);
+    const rendue = (await lireStore(page, 'voyages_projets')).find((f) => f.id === supprime.id)!;
+    expect(rendue.version_enregistrement).toBe((supprime.version_enregistrement as number) + 1);
     expect(await lireStore(page, 'meta').then((m) => m.filter((l) => l.cle === 'tombstones_sync').flatMap((l) => l.valeur as unknown[]))).toEqual([]);
     await sansErreur(s);
   });
