@@ -80,7 +80,7 @@ export function ModaleRestauration({ texte, restaurer, fermer }: ProprietesModal
 
   const resume = preparee?.resume;
   return (
-    <Modale nom="Restaurer une sauvegarde chiffrée" testId={TEST_ID_MODALE_SAUVEGARDE} classe="zephal-modale-sauvegarde" fermer={annuler}>
+    <Modale nom="Sauvegarde chiffrée AES-256-GCM" testId={TEST_ID_MODALE_SAUVEGARDE} classe="zephal-modale-sauvegarde" fermer={annuler}>
       <form onSubmit={soumettre} aria-busy={occupe}>
         <h2>Restaurer une sauvegarde chiffrée</h2>
         {!resume ? (
