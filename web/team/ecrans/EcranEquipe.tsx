@@ -6,11 +6,10 @@ import { Icone } from '../../core/Icone';
 import { useShell } from '../../core/ecran/contexte';
 import { base64DepuisTexte } from '../../documents/base64';
 import { enregistrerFichier } from '../../documents/livraison';
-import { exporterPaquet, importerPaquet } from '../../data/sync';
 import type { Compte } from '../../core/compte';
 import { CHOIX_ROLES_COLLABORATEUR } from '../../core/roles';
 import { NOM_WIFI_PAR_DEFAUT, ROLE_COLLABORATEUR_PAR_DEFAUT } from '../collaborateurs';
-import { basculerActif, creerCollaborateur, reinviter, verifierCode } from '../operations-equipe';
+import { MESSAGE_ROLE_EQUIPE, operationsEquipe as op } from '../operations-autorisees';
 import { BlocInvitation } from './BlocInvitation';
 import { CartePartage } from './CartePartage';
 import { useEquipe, useEtatPartage } from './contexte-equipe';
@@ -19,7 +18,6 @@ import { TableComptes } from './TableComptes';
 const chiffres = (texte: string) => texte.replace(/\D+/g, '').slice(0, 6);
 
 const MESSAGE_ERREUR_EQUIPE = "Erreur de la base de données locale : l'opération n'a pas été enregistrée.";
-const MESSAGE_ROLE_EQUIPE = "Votre rôle ne permet pas de gérer l'équipe.";
 export const MESSAGE_LIEN_APRES_PARTAGE =
   'Le partage Wi-Fi est arrêté : le lien et le QR code de cette invitation fonctionneront une fois le partage démarré.';
 
@@ -40,6 +38,7 @@ export function EcranEquipe() {
   const [code, setCode] = useState('');
   const [occupe, setOccupe] = useState(false);
 
+  const acteur = { role: shell.compte?.role, clientLan: shell.clientLan };
   const afficher = useCallback((message: string) => partage?.definirMessage(message), [partage]);
   const versionComptes = etat?.versionComptes ?? 0;
   useEffect(() => {
@@ -65,7 +64,7 @@ export function EcranEquipe() {
     if (!shell.droits.peutGererEquipe || shell.clientLan) return afficher(MESSAGE_ROLE_EQUIPE);
     setOccupe(true);
     try {
-      const r = await creerCollaborateur(base, { nomComplet, identifiant, motDePasse, pin, role, telephone }, shell.utilisateur, partage.adresseBase());
+      const r = await op.creerCollaborateur(acteur, base, { nomComplet, identifiant, motDePasse, pin, role, telephone }, shell.utilisateur, partage.adresseBase());
       if (!r.ok) return afficher(r.message);
       partage.prendreInvitations(r.invitations, r.invitation);
       setNomComplet('');
@@ -95,7 +94,7 @@ export function EcranEquipe() {
 
   const inviter = (compte: Compte) =>
     protege(async () => {
-      const r = await reinviter(base, compte, partage.adresseBase());
+      const r = await op.reinviter(acteur, base, compte, partage.adresseBase());
       if (!r.ok) return afficher(r.message);
       partage.prendreInvitations(r.invitations, r.invitation);
       await partage.publierMaintenant();
@@ -104,7 +103,9 @@ export function EcranEquipe() {
 
   const basculer = (compte: Compte) =>
     protege(async () => {
-      const r = await basculerActif(base, compte, shell.utilisateur);
+      const issue = await op.basculerActif(acteur, base, compte, shell.utilisateur);
+      if (!issue.ok) return afficher(issue.message);
+      const r = issue.resultat;
       if (!r) return;
       await partage.apresBasculeCompte();
       afficher(r.message);
@@ -113,7 +114,7 @@ export function EcranEquipe() {
   const verifier = (evenement: FormEvent) => {
     evenement.preventDefault();
     return protege(async () => {
-      const r = await verifierCode(base, code);
+      const r = await op.verifierCode(acteur, base, code);
       if (!r.ok) return afficher(r.message);
       partage.prendreInvitations(r.invitations);
       setCode('');
@@ -123,7 +124,7 @@ export function EcranEquipe() {
 
   const exporter = () =>
     protege(async () => {
-      const r = await exporterPaquet(base, async (nom, type, texte) => enregistrerFichier(nom, type, base64DepuisTexte(texte), false));
+      const r = await op.exporterPaquet(acteur, base, async (nom, type, texte) => enregistrerFichier(nom, type, base64DepuisTexte(texte), false));
       afficher(r.message);
     });
 
@@ -138,7 +139,7 @@ export function EcranEquipe() {
       return afficher('Fichier de synchronisation invalide.');
     }
     await protege(async () => {
-      const r = await importerPaquet(base, texte, shell.utilisateur);
+      const r = await op.importerPaquet(acteur, base, texte, shell.utilisateur);
       await shell.recompter();
       if (r.ok) equipe?.conflits.ajouter(r.conflits);
       afficher(r.message);
