@@ -17,7 +17,7 @@ export const MODULES_PURS = [
   'core/crypto/**',
   'core/db/{fiche,schema,horloge}.ts',
   'core/journal/journal-{chaine,actions}.ts',
-  'data/sauvegarde/{fichier,chiffrement,exportation,restauration}.ts',
+  'data/sauvegarde/{fichier,chiffrement,exportation,restauration,comparaison-restauration}.ts',
   'training/{editeur,questions,notation,titre,titre-pdf,aide}.ts',
   'team/qr/**',
   'modules/formules*',

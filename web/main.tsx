@@ -5,10 +5,13 @@ import '@fontsource/inter/latin-800.css';
 import './styles.css';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import { LimiteErreur } from './app/LimiteErreur';
 import { Racine } from './app/Racine';
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <Racine />
+    <LimiteErreur>
+      <Racine />
+    </LimiteErreur>
   </StrictMode>,
 );

@@ -22,6 +22,7 @@ import { useEquipeRacine } from '../team/ecrans/useEquipeRacine';
 import { compterFiches } from '../core/db/comptages';
 import { lireComptes, lireDonneesDemarrage, ouvrirBase } from './donnees';
 import { EnteteNue } from './EnteteNue';
+import { EcranErreurDemarrage } from './EcranErreurDemarrage';
 import { apresDeverrouillage, etatInitial } from './navigation';
 import { usePresentation } from './presentation';
 import { Shell } from './Shell';
@@ -35,6 +36,7 @@ interface Session {
 
 export function Racine() {
   const [pret, setPret] = useState(false);
+  const [baseIllisible, setBaseIllisible] = useState(false);
   const [comptes, setComptes] = useState<Compte[]>([]);
   const [session, setSession] = useState<Session>({ compte: null, verrouille: false, raison: '' });
   const [structure, setStructure] = useState<Structure>(() => structureEnUsage(undefined));
@@ -71,10 +73,14 @@ export function Racine() {
       setStructure(structureEnUsage(stockee));
       setComptages(nombres);
       setPret(true);
-      await equipe.demarrerPrincipal();
+      try {
+        await equipe.demarrerPrincipal();
+      } catch {
+        // Sharing stays off; the team screen can start it again.
+      }
     })().catch(() => {
-      // A database that cannot open still shows the application with its defaults.
-      if (!annule) setPret(true);
+      // The accounts could not be read: showing the first-start wizard would create a second owner.
+      if (!annule) setBaseIllisible(true);
     });
     return () => {
       annule = true;
@@ -138,6 +144,7 @@ export function Racine() {
     [recompter],
   );
 
+  if (baseIllisible) return <EcranErreurDemarrage reessayer={() => window.location.reload()} />;
   if (!pret) return <p className="zephal-chargement">Chargement de {IDENTITE_PRODUIT.nom}...</p>;
   if (equipe.client && compteClient === null) {
     return (

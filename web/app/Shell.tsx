@@ -145,6 +145,7 @@ export function Shell(p: ProprietesShell) {
     role: compte?.role ?? 'lecteur',
     modeFormation: p.modeFormation,
     clientLan,
+    ouverture: nav.ouvertures,
     surVueChangee: (vue) => setNav((e) => ({ ...e, vueModule: vue })),
     surSaisieChangee: (nonEnregistree) => setNav((e) => ({ ...e, saisieNonEnregistree: nonEnregistree })),
     surDonneesChangees: () => void recompter(),

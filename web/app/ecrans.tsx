@@ -25,7 +25,7 @@ export function EcranCourant({ ecran, module }: { ecran: IdEcran; module: Propri
     case 'accueil':
       return <Accueil />;
     case 'module':
-      return <ECRAN_MODULE key={module.moduleId} {...module} />;
+      return <ECRAN_MODULE key={`${module.moduleId}:${module.ouverture ?? 0}`} {...module} />;
     case 'parametres':
       return <EcranParametres />;
     case 'journal':

@@ -16,7 +16,8 @@ function grouperChiffres(entierPositif: number): string {
 }
 
 export function formaterMontant(valeur: unknown, devise: string = DEVISE_PAR_DEFAUT): string {
-  const nombre = Number(valeur);
+  // Number() throws on an object without a callable conversion: anything but a number or a text is 0.
+  const nombre = typeof valeur === 'number' || typeof valeur === 'string' ? Number(valeur) : Number.NaN;
   const arrondi = Number.isFinite(nombre) ? Math.round(nombre) : 0;
   const signe = arrondi < 0 ? '-' : '';
   return `${signe}${grouperChiffres(Math.abs(arrondi))} ${devise}`;
@@ -25,7 +26,7 @@ export function formaterMontant(valeur: unknown, devise: string = DEVISE_PAR_DEF
 /** Text shown in a number input: plain while focused, grouped (no currency) otherwise. */
 export function afficherNombreSaisi(valeur: unknown, type: TypeNombre | string, focalise: boolean): string {
   if (valeur === undefined || valeur === null || valeur === '') return '';
-  const texte = String(valeur);
+  const texte = typeof valeur === 'string' || typeof valeur === 'number' ? String(valeur) : '';
   if (focalise || (type !== 'entier' && type !== 'montant')) return texte;
   const nettoye = texte.replace(ESPACES_SAISIE, '').replace(',', '.');
   const nombre = nettoye === '' ? Number.NaN : Number(nettoye);
@@ -36,7 +37,7 @@ export function afficherNombreSaisi(valeur: unknown, type: TypeNombre | string, 
 
 /** The number typed in an amount or count input, or "" when the field is empty or unreadable. */
 export function lireNombreSaisi(texte: unknown): number | '' {
-  const brut = typeof texte === 'string' ? texte : texte === undefined || texte === null ? '' : String(texte);
+  const brut = typeof texte === 'string' ? texte : typeof texte === 'number' ? String(texte) : '';
   // A decimal separator is dropped on purpose: these fields hold whole numbers only ("12,5" is 125).
   const chiffres = brut.replace(ESPACES_SAISIE, '').replace(',', '.').replace(/[^\d-]/g, '');
   if (chiffres === '' || chiffres === '-') return '';

@@ -27,7 +27,7 @@ export function ModaleConflitsSync({
     if (occupe) return;
     setOccupe(true);
     try {
-      await resoudre(entree, choix);
+      await file.pendantResolution(() => resoudre(entree, choix));
     } finally {
       setOccupe(false);
     }

@@ -5,6 +5,7 @@ import type { EntreeConflit } from './sync-comparaison';
 export class FileConflits {
   private entrees: readonly EntreeConflit[] = [];
   private readonly abonnes = new Set<() => void>();
+  private resolutionEnCours = false;
 
   get liste(): readonly EntreeConflit[] {
     return this.entrees;
@@ -23,8 +24,28 @@ export class FileConflits {
     if (this.entrees.length > 0) this.changer(this.entrees.slice(1));
   }
 
-  /** "Reporter" and the back command: drop everything, write nothing. */
+  /** A choice is being written: the queue cannot be dropped until it is done. */
+  get occupee(): boolean {
+    return this.resolutionEnCours;
+  }
+
+  /** Runs the settlement of a choice; one at a time, the others are refused (false). */
+  async pendantResolution(travail: () => Promise<void>): Promise<boolean> {
+    if (this.resolutionEnCours) return false;
+    this.resolutionEnCours = true;
+    this.changer(this.entrees);
+    try {
+      await travail();
+    } finally {
+      this.resolutionEnCours = false;
+      this.changer(this.entrees);
+    }
+    return true;
+  }
+
+  /** "Reporter", Escape, a click beside the dialog and the back command: drop everything, write nothing. Not while a choice is being written. */
   vider(): void {
+    if (this.resolutionEnCours) return;
     if (this.entrees.length > 0) this.changer([]);
   }
 

@@ -1,6 +1,7 @@
 // Sync packages between devices: the package document, its file name, the
 // classification of received records against local ones, and the conflict
 // entries that the conflict dialog settles. Pure: no database here.
+import { typerFicheDeTable } from '../core/catalogue/typage';
 import type { Fiche, Tombstone } from '../core/db/fiche';
 
 export interface PaquetSync {
@@ -70,7 +71,8 @@ export function comparerPaquet(locales: readonly Fiche[], recues: readonly unkno
   const resultat: ClassementPaquet = { ajoutes: [], remplaces: [], conflits: [] };
   for (const r of recues) {
     if (typeof r !== 'object' || r === null || Array.isArray(r)) continue;
-    const recue = r as Fiche;
+    // Typed at intake: the package may come from any device or editor.
+    const recue = typerFicheDeTable(table, r as Fiche);
     const locale = parId.get(String(recue.id));
     if (!locale) resultat.ajoutes.push(recue);
     else if (version(recue) > version(locale)) resultat.remplaces.push(recue);

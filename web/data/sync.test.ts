@@ -173,3 +173,33 @@ describe('comparison rows of the dialog', () => {
     ]);
   });
 });
+
+describe('conflit réglé sur la fiche stockée', () => {
+  it.each<['local' | 'distant', string]>([
+    // A collaborator's change pulled after the import is part of "my version" and stays.
+    ['local', 'Kara'],
+    ['distant', 'Accra'],
+  ])('%s : relit la fiche dans l’écriture et range une version au-dessus de tout', async (choix, attendue) => {
+    const local = fiche('c', 3, { destination: 'Lomé' });
+    const entree = { table: T, id: 'c', local, distant: fiche('c', 3, { destination: 'Accra' }), source: 'paquet' as const };
+    // Applied after the dialog opened: version 5 with another destination.
+    await base.tableModule(T).put(fiche('c', 5, { destination: 'Kara' }));
+    await resoudreConflitLocal(base, entree, choix, 'marie');
+    expect(await base.tableModule(T).get('c')).toMatchObject({ version_enregistrement: 6, destination: attendue });
+  });
+
+  it('la file ne se vide pas (Échap, clic à côté, retour, Reporter) pendant qu’un choix s’écrit', async () => {
+    const file = new FileConflits();
+    file.ajouter([{ table: T, id: 'a', local: {}, distant: {}, source: 'paquet' }]);
+    let finir!: () => void;
+    const resolution = file.pendantResolution(() => new Promise<void>((r) => (finir = r)));
+    expect(file.occupee).toBe(true);
+    file.vider();
+    expect(file.liste).toHaveLength(1);
+    expect(await file.pendantResolution(async () => {})).toBe(false);
+    finir();
+    expect(await resolution).toBe(true);
+    file.vider();
+    expect(file.liste).toEqual([]);
+  });
+});

@@ -14,6 +14,7 @@ import {
   MESSAGE_PAQUET_INVALIDE,
   nomFichierPaquet,
   textePaquet,
+  versionOuUn,
   versionResolue,
   type EntreeConflit,
 } from './sync-comparaison';
@@ -82,8 +83,10 @@ export async function importerPaquet(base: BaseLocale, texte: string, utilisateu
 export type ChoixConflit = 'local' | 'distant';
 
 /**
- * Settles a conflict on this device's database: the chosen side is stored one
- * version above both, with a new op_uuid, and the choice is journalled.
+ * Settles a conflict on this device's database. The stored record is read again
+ * inside the write: a change applied since the dialog opened (a collaborator's,
+ * pulled from the LAN) is what "my version" now holds and is kept, and the
+ * settled record goes one version above both sides and above what is stored.
  */
 export async function resoudreConflitLocal(
   base: BaseLocale,
@@ -91,11 +94,12 @@ export async function resoudreConflitLocal(
   choix: ChoixConflit,
   utilisateur: string,
 ): Promise<{ ok: boolean; message: string }> {
-  const version = versionResolue(entree);
-  const choisie = choix === 'local' ? entree.local : entree.distant;
-  const fiche = { ...choisie, version_enregistrement: version, op_uuid: nouvelUuid(), modifie_le: maintenantIso() } as Fiche;
   const store = base.tableModule(entree.table);
   await base.transaction('rw', [store, base.journal], async () => {
+    const stockee = await store.get(entree.id);
+    const version = Math.max(versionResolue(entree), stockee ? versionOuUn(stockee) + 1 : 0);
+    const choisie = choix === 'local' ? (stockee ?? entree.local) : entree.distant;
+    const fiche = { ...choisie, version_enregistrement: version, op_uuid: nouvelUuid(), modifie_le: maintenantIso() } as Fiche;
     await store.put(fiche);
     await ajouterJournal(
       base,

@@ -9,8 +9,28 @@ export const MESSAGES_IMPORT_CSV = {
   refuse: 'Rôle Lecteur : import CSV refusé.',
   vide: 'Le fichier CSV ne contient aucune donnée à importer.',
   illisible: "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes.",
-  termine: (n: number) => `${n} ligne(s) importée(s) depuis le fichier CSV.`,
+  termine: (n: number, misesAJour = 0) =>
+    misesAJour > 0
+      ? `${n} ligne(s) importée(s) depuis le fichier CSV, dont ${misesAJour} mise(s) à jour d'enregistrements existants.`
+      : `${n} ligne(s) importée(s) depuis le fichier CSV.`,
+  aucuneColonne: (attendues: readonly string[]) =>
+    `Aucune colonne de ce fichier ne correspond aux champs du module. Colonnes attendues : ${attendues.join(', ')}. Rien n'a été importé.`,
+  colonnesManquantes: (manquantes: readonly string[]) =>
+    `Colonnes obligatoires absentes du fichier : ${manquantes.join(', ')}. Rien n'a été importé.`,
 } as const;
+
+/** Required fields that get no value by themselves (no generator, not computed): the file must name them. */
+function champsAExiger(module: DefinitionModule): DefinitionChamp[] {
+  return module.champs.filter((c) => c.obligatoire && !c.auto && c.type !== 'calcule');
+}
+
+/** The refusal of a file whose headings cannot describe records of the module, or null. */
+export function verifierEntetes(module: DefinitionModule, champs: readonly (DefinitionChamp | undefined)[]): string | null {
+  if (!champs.some((c) => c !== undefined)) return MESSAGES_IMPORT_CSV.aucuneColonne(module.champs.map((c) => c.libelle));
+  const presents = new Set(champs.map((c) => c?.cle));
+  const manquants = champsAExiger(module).filter((c) => !presents.has(c.cle));
+  return manquants.length > 0 ? MESSAGES_IMPORT_CSV.colonnesManquantes(manquants.map((c) => c.libelle)) : null;
+}
 
 const TYPES_NUMERIQUES = new Set(['entier', 'decimal', 'montant']);
 
@@ -34,12 +54,13 @@ function estVide(valeur: unknown): boolean {
   return valeur === undefined || valeur === null || (typeof valeur === 'string' && valeur.trim() === '');
 }
 
-/** The values of the new record a data line describes. */
+/** The values a data line describes; automatic values are filled in for a new record only. */
 export function ficheDepuisLigne(
   module: DefinitionModule,
   champsParColonne: readonly (DefinitionChamp | undefined)[],
   cellules: readonly string[],
   maintenant: Date = new Date(),
+  nouvelle = true,
 ): ValeursFiche {
   const valeurs: ValeursFiche = { est_exemple: false };
   champsParColonne.forEach((champ, position) => {
@@ -48,6 +69,7 @@ export function ficheDepuisLigne(
     valeurs[champ.cle] = TYPES_NUMERIQUES.has(champ.type) ? lireNombreCsv(cellule) : cellule;
   });
   const calculees = calculerChamps(module, valeurs);
+  if (!nouvelle) return calculees;
   for (const champ of module.champs) {
     if (champ.type === 'calcule' || !estVide(calculees[champ.cle])) continue;
     const auto = valeurAuto(champ, maintenant);
@@ -58,33 +80,59 @@ export function ficheDepuisLigne(
 
 export interface ResultatImportCsv {
   message: string;
-  /** Records saved successfully. */
+  /** Records saved successfully (created or updated). */
   importees: number;
 }
 
+/** A stored record the import may update: its id, version and reference code. */
+export interface FicheExistante {
+  id: string;
+  version?: number;
+  reference: string;
+}
+
+export interface OptionsImportCsv {
+  peutEcrire: boolean;
+  maintenant?: () => Date;
+  /** The module's stored records: a line whose reference code is one of theirs updates it instead of making a copy. */
+  existantes?: readonly FicheExistante[];
+}
+
 /**
- * Imports the text of a chosen file. `enregistrer` saves one new record and tells whether it was
- * accepted; a refused line is not counted and the import goes on. An error stops the import; the
- * records saved before it remain.
+ * Imports the text of a chosen file. Headings are checked first: a file that names no field, or misses
+ * the heading of a required field, is refused and nothing is written. `enregistrer` saves one record
+ * (with `id` and the stored version when it updates one) and tells whether it was accepted; a refused
+ * line is not counted and the import goes on. An error stops the import; the records saved before it remain.
  */
 export async function importerCsv(
   module: DefinitionModule,
   texte: string,
-  enregistrer: (valeurs: ValeursFiche) => Promise<boolean>,
-  options: { peutEcrire: boolean; maintenant?: () => Date } = { peutEcrire: true },
+  enregistrer: (valeurs: ValeursFiche, versionBase?: number) => Promise<boolean>,
+  options: OptionsImportCsv = { peutEcrire: true },
 ): Promise<ResultatImportCsv> {
   if (!options.peutEcrire) return { message: MESSAGES_IMPORT_CSV.refuse, importees: 0 };
   let importees = 0;
+  let misesAJour = 0;
   try {
     const analyse = analyserCsv(texte);
     if (!analyse) return { message: MESSAGES_IMPORT_CSV.vide, importees: 0 };
     const champs = associerEntetes(module, analyse.entetes);
+    const refus = verifierEntetes(module, champs);
+    if (refus) return { message: refus, importees: 0 };
+    const cleReference = module.colonnes[0];
+    const parReference = new Map((options.existantes ?? []).filter((f) => f.reference.trim() !== '').map((f) => [f.reference.trim(), f]));
     for (const cellules of analyse.lignes) {
-      const valeurs = ficheDepuisLigne(module, champs, cellules, options.maintenant?.() ?? new Date());
-      if (await enregistrer(valeurs)) importees++;
+      const rang = champs.findIndex((c) => c?.cle === cleReference);
+      const existante = rang >= 0 ? parReference.get((cellules[rang] ?? '').trim()) : undefined;
+      const valeurs = ficheDepuisLigne(module, champs, cellules, options.maintenant?.() ?? new Date(), existante === undefined);
+      if (existante) valeurs.id = existante.id;
+      if (await enregistrer(valeurs, existante?.version)) {
+        importees++;
+        if (existante) misesAJour++;
+      }
     }
   } catch {
     return { message: MESSAGES_IMPORT_CSV.illisible, importees };
   }
-  return { message: MESSAGES_IMPORT_CSV.termine(importees), importees };
+  return { message: MESSAGES_IMPORT_CSV.termine(importees, misesAJour), importees };
 }

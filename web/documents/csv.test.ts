@@ -2,8 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { moduleParId } from '../core/catalogue';
 import { calculerChamps } from '../core/catalogue/champs';
 import type { ValeursFiche } from '../core/catalogue/types';
-import { analyserCsv, analyserLigne, construireCsv, decouperLignes, nomFichierCsv } from './csv';
-import { MESSAGES_IMPORT_CSV, importerCsv, lireNombreCsv } from './csv-import';
+import { analyserCsv, analyserLigne, construireCsv, decoderFichierCsv, decouperLignes, nomFichierCsv } from './csv';
+import { MESSAGES_IMPORT_CSV, importerCsv, lireNombreCsv, type FicheExistante } from './csv-import';
 
 const module1 = moduleParId('module1')!;
 const exemples1 = module1.exemples.map((e) => calculerChamps(module1, { ...e, id: 'x', version_enregistrement: 3 }));
@@ -94,10 +94,13 @@ describe('lecture CSV', () => {
   });
 });
 
+/** Headings of module 1's required fields other than the code, the budget and the destination, separated by ";". */
+const AUTRES_OBLIGATOIRES = 'Motif du séjour;Nom du voyageur;Voyageurs;Statut voyage';
+
 describe('import CSV', () => {
   it('fichier séparé par des virgules avec les clés pour en-têtes', async () => {
     const { message, enregistrees } = await importer(
-      'CODE_VOYAGE,destination,nb_voyageurs,montant_attendu,inconnue\n' +
+      'CODE_VOYAGE,destination,nb_voyageurs,montant_attendu,inconnue,motif_voyage,voyageur_nom,montant_verse,statut\n' +
         'VIZ-1,Dakar,2,  1 250 000  ,ignorée\n' +
         ',Abidjan,abc,\n',
     );
@@ -123,7 +126,7 @@ describe('import CSV', () => {
   });
 
   it('le champ calculé est toujours recalculé', async () => {
-    const { enregistrees } = await importer('Budget global;Déjà financé;Reste à réunir\n500;200;999999\n');
+    const { enregistrees } = await importer(`Budget global;Déjà financé;Reste à réunir;Pays / Ville cible;${AUTRES_OBLIGATOIRES}\n500;200;999999\n`);
     expect(enregistrees[0].reste_a_payer).toBe(300);
   });
 
@@ -149,7 +152,7 @@ describe('import CSV', () => {
   });
 
   it('une ligne refusée n’est pas comptée ; une erreur arrête et garde le compte', async () => {
-    const texte = 'destination\nA\nB\nC\n';
+    const texte = `destination;${AUTRES_OBLIGATOIRES};Budget global;Déjà financé\nA\nB\nC\n`;
     expect((await importer(texte, (v) => v.destination !== 'B')).message).toBe('2 ligne(s) importée(s) depuis le fichier CSV.');
     const r = await importer(texte, (v) => {
       if (v.destination === 'C') throw new Error('base fermée');
@@ -160,8 +163,57 @@ describe('import CSV', () => {
 
   it('rôle sans écriture : refusé sans rien enregistrer', async () => {
     let appels = 0;
-    const r = await importerCsv(module1, 'destination\nA\n', async () => ++appels > 0, { peutEcrire: false });
+    const r = await importerCsv(module1, `destination;${AUTRES_OBLIGATOIRES}\nA\n`, async () => ++appels > 0, { peutEcrire: false });
     expect(r.message).toBe('Rôle Lecteur : import CSV refusé.');
     expect(appels).toBe(0);
+  });
+});
+
+describe('import CSV : en-têtes, encodage et mise à jour par référence', () => {
+  const enregistrees: Array<[ValeursFiche, number | undefined]> = [];
+  const importer2 = (texte: string, existantes: FicheExistante[] = []) => {
+    enregistrees.length = 0;
+    return importerCsv(
+      module1,
+      texte,
+      async (v, versionBase) => {
+        enregistrees.push([v, versionBase]);
+        return true;
+      },
+      { peutEcrire: true, maintenant: () => LE_1ER_DECEMBRE, existantes },
+    );
+  };
+
+  it.each([
+    ['aucun en-tête reconnu', 'Nom;Prénom;Âge\nA;B;3\n', /^Aucune colonne de ce fichier ne correspond aux champs du module\. Colonnes attendues : Code voyage, /],
+    [
+      'en-têtes obligatoires absents, nommés',
+      'Code voyage;Pays / Ville cible\nVIZ-1;Dakar\n',
+      "Colonnes obligatoires absentes du fichier : Motif du séjour, Nom du voyageur, Voyageurs, Budget global, Déjà financé, Statut voyage. Rien n'a été importé.",
+    ],
+  ])('%s : refusé, rien n’est écrit', async (_cas, texte, message) => {
+    const r = await importer2(texte);
+    expect(r.message).toMatch(message);
+    expect(r.importees).toBe(0);
+    expect(enregistrees).toEqual([]);
+  });
+
+  it('réimporter un export met à jour les fiches de même code au lieu de les copier', async () => {
+    const texte = construireCsv(module1, [{ ...exemples1[0], destination: 'Accra' }, { ...exemples1[1], code_voyage: 'VIZ-NOUVEAU' }]);
+    const r = await importer2(texte, [{ id: 'id-0', version: 4, reference: String((exemples1[0] as ValeursFiche).code_voyage) }]);
+    expect(r.message).toBe("2 ligne(s) importée(s) depuis le fichier CSV, dont 1 mise(s) à jour d'enregistrements existants.");
+    expect(enregistrees[0][0]).toMatchObject({ id: 'id-0', destination: 'Accra' });
+    expect(enregistrees[0][1]).toBe(4);
+    expect(enregistrees[1][0]).not.toHaveProperty('id');
+    expect(enregistrees[1][1]).toBeUndefined();
+  });
+
+  it.each([
+    ['UTF-8 avec BOM', new Uint8Array([0xef, 0xbb, 0xbf, ...new TextEncoder().encode('Réf;À faire')])],
+    ['UTF-8 sans BOM', new TextEncoder().encode('Réf;À faire')],
+    // "é" is 0xE9 and "À" 0xC0 in Windows-1252: invalid as UTF-8.
+    ['Windows-1252', new Uint8Array([0x52, 0xe9, 0x66, 0x3b, 0xc0, 0x20, 0x66, 0x61, 0x69, 0x72, 0x65])],
+  ])('encodage détecté : %s', (_cas, octets) => {
+    expect(analyserLigne(decoderFichierCsv(octets).replace(/^\uFEFF/, ''), ';')).toEqual(['Réf', 'À faire']);
   });
 });

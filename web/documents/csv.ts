@@ -4,6 +4,7 @@
 // A text cell that a spreadsheet would run as a formula is written behind an
 // apostrophe, and the import removes that apostrophe again, so that a value
 // typed by a collaborator never runs in the owner's spreadsheet.
+import { texteSur } from '../core/catalogue/typage';
 import { dateDuJour } from '../core/dates/dates';
 import type { DefinitionModule, ValeursFiche } from '../core/catalogue/types';
 
@@ -16,10 +17,11 @@ export const MIME_CSV = 'text/csv;charset=utf-8';
 const DEBUT_FORMULE = /^[=+\-@\t\r]/;
 const APOSTROPHE_DEVANT_FORMULE = /^'(?=[=+\-@\t\r])/;
 
+/** The guard looks at the text written, whatever the stored shape: an array holding "=…" is written "=…" too. */
 function texteCellule(valeur: unknown): string {
-  if (valeur === undefined || valeur === null) return '';
-  if (typeof valeur === 'string') return DEBUT_FORMULE.test(valeur) ? `'${valeur}` : valeur;
-  return String(valeur);
+  if (typeof valeur === 'number') return String(valeur);
+  const texte = texteSur(valeur);
+  return DEBUT_FORMULE.test(texte) ? `'${texte}` : texte;
 }
 
 function citer(texte: string): string {
@@ -33,6 +35,18 @@ export function construireCsv(module: DefinitionModule, fiches: readonly Valeurs
     lignes.push(module.champs.map((champ) => citer(texteCellule(fiche[champ.cle]))).join(SEPARATEUR_EXPORT));
   }
   return BOM + lignes.join(FIN_LIGNE);
+}
+
+/**
+ * The text of a chosen file: UTF-8 when it starts with the UTF-8 BOM or reads as valid UTF-8, otherwise
+ * Windows-1252, the encoding in which spreadsheets save CSV files on Windows in French.
+ */
+export function decoderFichierCsv(octets: Uint8Array): string {
+  try {
+    return new TextDecoder('utf-8', { fatal: true }).decode(octets);
+  } catch {
+    return new TextDecoder('windows-1252').decode(octets);
+  }
 }
 
 /** "{module id}-{JJ-MM-AAAA}.csv" with today's date. */

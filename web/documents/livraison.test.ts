@@ -3,7 +3,7 @@ import { STRUCTURE_PAR_DEFAUT } from '../core/parametres/structure';
 import { moduleParId } from '../core/catalogue';
 import { base64DepuisOctets, base64DepuisTexte, octetsDepuisBase64 } from './base64';
 import { enregistrerFichier, nomDossierApplication, partagerFichier } from './livraison';
-import { NUMERO_CONTACT_PAR_DEFAUT, lienWhatsApp, ouvrirWhatsApp, recapitulatifWhatsApp } from './whatsapp';
+import { lienWhatsApp, MESSAGE_WHATSAPP_ECHEC, ouvrirWhatsApp, recapitulatifWhatsApp } from './whatsapp';
 
 const globale = globalThis as Record<string, unknown>;
 
@@ -14,7 +14,7 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-function hote(invoke: (commande: string, args: Record<string, unknown>) => Promise<unknown>) {
+function hote(invoke: (commande: string, args: Record<string, unknown>) => Promise<unknown>, fenetreOuverte = true) {
   const appels: [string, Record<string, unknown>][] = [];
   const ouvertures: unknown[][] = [];
   globale.window = {
@@ -24,7 +24,10 @@ function hote(invoke: (commande: string, args: Record<string, unknown>) => Promi
         return invoke(c, a);
       },
     },
-    open: (...args: unknown[]) => ouvertures.push(args),
+    open: (...args: unknown[]) => {
+      ouvertures.push(args);
+      return fenetreOuverte ? {} : null;
+    },
   };
   return { appels, ouvertures };
 }
@@ -116,8 +119,10 @@ describe('enregistrement', () => {
 describe('WhatsApp', () => {
   it.each([
     ['+242 06 123 45 67', 'https://wa.me/242061234567?text=x'],
-    ['pas de chiffres', `https://wa.me/${NUMERO_CONTACT_PAR_DEFAUT}?text=x`],
-    ['', `https://wa.me/${NUMERO_CONTACT_PAR_DEFAUT}?text=x`],
+    // No number given: no recipient at all, the user picks the contact in WhatsApp.
+    ['pas de chiffres', 'https://wa.me/?text=x'],
+    ['', 'https://wa.me/?text=x'],
+    [undefined, 'https://wa.me/?text=x'],
   ])('numéro %j', (numero, attendu) => {
     expect(lienWhatsApp('x', numero)).toBe(attendu);
   });
@@ -143,7 +148,18 @@ describe('WhatsApp', () => {
       throw new Error('refusé');
     });
     await ouvrirWhatsApp('Salut', '1');
-    expect(refus.ouvertures).toEqual([['https://wa.me/1?text=Salut', '_blank', 'noopener,noreferrer']]);
+    expect(refus.ouvertures).toEqual([['https://wa.me/1?text=Salut', '_blank']]);
+  });
+
+  it('échec : hôte qui refuse et fenêtre bloquée, ou hôte absent et fenêtre bloquée, donnent une erreur', async () => {
+    hote(async () => {
+      throw new Error('refusé');
+    }, false);
+    expect(await ouvrirWhatsApp('Salut')).toEqual({ ok: false, url: 'https://wa.me/?text=Salut', message: MESSAGE_WHATSAPP_ECHEC });
+    const sansHote = hote(async () => null, false);
+    delete (globale.window as Record<string, unknown>).__ZEPHAL_HOST__;
+    expect((await ouvrirWhatsApp('Salut', '+242 01')).ok).toBe(false);
+    expect(sansHote.ouvertures).toEqual([['https://wa.me/24201?text=Salut', '_blank']]);
   });
 
   it('récapitulatif : champs vides sautés, montant nul en « 0 FCFA »', () => {

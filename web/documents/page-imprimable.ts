@@ -1,11 +1,12 @@
 // The printable page: a self-contained HTML document with A4 page rules built
 // from a document request. Every inserted text is escaped.
+import { texteSur } from '../core/catalogue/typage';
 import { PADDING_CSS, type StyleCellule } from './disposition-tableau';
 import { geometriePage, libelleCourtOrientation } from './orientation';
 import type { RequeteDocument } from './requete-document';
 
 export function echapperHtml(texte: unknown): string {
-  return String(texte ?? '')
+  return texteSur(texte)
     .replaceAll('&', '&amp;')
     .replaceAll('<', '&lt;')
     .replaceAll('>', '&gt;')

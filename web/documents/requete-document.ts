@@ -1,6 +1,7 @@
 // The document request: what a record sheet, a list document or a blank form
 // holds, built once from the records and handed to the PDF builder, the
 // printable page and the A4 preview alike.
+import { texteSur } from '../core/catalogue/typage';
 import { dateDuJour } from '../core/dates/dates';
 import { formaterMontant } from '../core/montants';
 import type { Structure } from '../core/parametres/structure';
@@ -47,12 +48,12 @@ const LIGNES_VIERGES: Record<Orientation, number> = { portrait: 12, landscape: 1
 /** The record's value of the module's first list column, else the first 8 characters of its id. */
 export function referenceFiche(module: DefinitionModule, fiche: ValeursFiche): string {
   const valeur = fiche[module.colonnes[0]];
-  return estVide(valeur) ? String(fiche.id ?? '').slice(0, 8) : String(valeur);
+  return estVide(valeur) ? texteSur(fiche.id).slice(0, 8) : texteSur(valeur);
 }
 
 function texteFiche(champ: DefinitionChamp, valeur: unknown, devise: string): string {
   if (estChampMontant(champ)) return texteValeur(champ, valeur, devise);
-  return estVide(valeur) ? TIRET_VIDE : String(valeur).trim();
+  return estVide(valeur) ? TIRET_VIDE : texteSur(valeur).trim();
 }
 
 /** Record sheet: every field as label and value; two columns in portrait, four in landscape. */
@@ -129,7 +130,7 @@ export function requeteListe(
     alignements: alignementsEntetes.map((style) => style.h),
     alignementsEntetes,
     alignementsCellules: fiches.map((fiche) =>
-      cles.map((cle, i) => resoudreStyle(disposition, String(fiche.id ?? ''), cle, types[i])),
+      cles.map((cle, i) => resoudreStyle(disposition, texteSur(fiche.id), cle, types[i])),
     ),
     densiteTableau: disposition.densiteGlobale,
     signable: true,

@@ -5,8 +5,8 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { Structure } from '../core/parametres/structure';
 import type { DefinitionModule, ValeursFiche } from '../core/catalogue/types';
 import { base64DepuisTexte } from './base64';
-import { MIME_CSV, construireCsv, nomFichierCsv } from './csv';
-import { MESSAGES_IMPORT_CSV, importerCsv } from './csv-import';
+import { MIME_CSV, construireCsv, decoderFichierCsv, nomFichierCsv } from './csv';
+import { MESSAGES_IMPORT_CSV, importerCsv, type FicheExistante } from './csv-import';
 import type { DispositionTableau } from './disposition-tableau';
 import { imprimerPage } from './impression';
 import { enregistrerFichier } from './livraison';
@@ -31,7 +31,10 @@ export interface ParametresDocuments {
   peutEcrire: boolean;
   afficherMessage(message: string): void;
   /** The module screen's save path for one new record; true when it was accepted. */
-  enregistrer(valeurs: ValeursFiche): Promise<boolean>;
+  /** Saves one imported record; `versionBase` is the stored version when it updates one. */
+  enregistrer(valeurs: ValeursFiche, versionBase?: number): Promise<boolean>;
+  /** The module's stored records, by which a re-imported line finds the record it updates. */
+  fichesExistantes?(): readonly FicheExistante[];
   /** After an import: reload the list and tell the application that data changed. */
   apresImport(): unknown;
 }
@@ -128,13 +131,14 @@ export function useDocumentsModule(p: ParametresDocuments) {
     async (fichier: File) => {
       let texte: string;
       try {
-        texte = await fichier.text();
+        texte = decoderFichierCsv(new Uint8Array(await fichier.arrayBuffer()));
       } catch {
         message(MESSAGES_IMPORT_CSV.illisible);
         return;
       }
-      const r = await importerCsv(module, texte, (valeurs) => props.current.enregistrer(valeurs), {
+      const r = await importerCsv(module, texte, (valeurs, versionBase) => props.current.enregistrer(valeurs, versionBase), {
         peutEcrire: props.current.peutEcrire,
+        existantes: props.current.fichesExistantes?.(),
       });
       if (r.importees > 0) {
         try {
@@ -175,8 +179,11 @@ export function useDocumentsModule(p: ParametresDocuments) {
 
   const partagerWhatsApp = useCallback(
     (fiche: ValeursFiche) => {
-      void ouvrirWhatsApp(recapitulatifWhatsApp(module, props.current.structure, fiche));
-      message(MESSAGE_RECAPITULATIF_ENVOYE);
+      const structure = props.current.structure;
+      // The organisation's default number when it set one; otherwise the user picks the contact in WhatsApp.
+      void ouvrirWhatsApp(recapitulatifWhatsApp(module, structure, fiche), structure.numeroWhatsAppDefaut).then((r) =>
+        message(r.ok ? MESSAGE_RECAPITULATIF_ENVOYE : r.message),
+      );
     },
     [message, module],
   );

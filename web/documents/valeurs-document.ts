@@ -1,4 +1,5 @@
 // How a field's value is written in documents (PDF, printable page, WhatsApp summary).
+import { texteSur } from '../core/catalogue/typage';
 import { formaterMontant } from '../core/montants';
 import type { DefinitionChamp } from '../core/catalogue/types';
 
@@ -12,11 +13,11 @@ export function estChampMontant(champ: Pick<DefinitionChamp, 'cle' | 'type'> | u
 }
 
 export function estVide(valeur: unknown): boolean {
-  return valeur === undefined || valeur === null || String(valeur).trim() === '';
+  return texteSur(valeur).trim() === '';
 }
 
 /** Amounts in the amount format (a missing value prints as 0), other values as text, "" when missing. */
 export function texteValeur(champ: DefinitionChamp | undefined, valeur: unknown, devise: string): string {
   if (estChampMontant(champ)) return formaterMontant(estVide(valeur) ? 0 : valeur, devise);
-  return valeur === undefined || valeur === null ? '' : String(valeur);
+  return texteSur(valeur);
 }

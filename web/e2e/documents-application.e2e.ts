@@ -11,7 +11,7 @@ import { lancerChromium, nouveauContexte } from './support/chromium';
 import { brancherHote } from './support/hote-page';
 import { demarrerHoteStdio, type HoteStdio } from './support/hote-stdio';
 import type { ServeurStatique } from './support/serveur-statique';
-import { attendreTexte, creerProprietaire, servirApplication } from './outils-application';
+import { attendreTexte, creerProprietaire, lireStore, servirApplication } from './outils-application';
 import { attendreMessage, nombreLignes, ouvrirApplication, ouvrirModule, sansErreur, texte } from './outils-modules';
 
 let navigateur: Browser;
@@ -95,7 +95,7 @@ describe('export PDF de la fiche', () => {
 });
 
 describe('outils de la liste', () => {
-  it('CSV exporté puis réimporté : trois fiches de plus, mêmes valeurs', async () => {
+  it('CSV exporté puis réimporté : les trois fiches sont mises à jour, pas copiées', async () => {
     const session = await ouvrirApplication(navigateur, serveur.url);
     const { page } = session;
     await ouvrirModule(page, 'module1');
@@ -111,9 +111,11 @@ describe('outils de la liste', () => {
 
     const [choix] = await Promise.all([page.waitForEvent('filechooser'), page.getByTestId('csv-import-module1').click()]);
     await choix.setFiles(chemin);
-    await attendreMessage(page, '3 ligne(s) importée(s) depuis le fichier CSV.');
-    expect(await nombreLignes(page, 'module1')).toBe(6);
-    expect(await texte(page, 'compte-module1')).toMatch(/^6 /);
+    await attendreMessage(page, "3 ligne(s) importée(s) depuis le fichier CSV, dont 3 mise(s) à jour d'enregistrements existants.");
+    expect(await nombreLignes(page, 'module1')).toBe(3);
+    expect(await texte(page, 'compte-module1')).toMatch(/^3 /);
+    const fiches = await lireStore(page, 'voyages_projets');
+    expect(fiches.map((f) => f.version_enregistrement)).toEqual([2, 2, 2]);
     await sansErreur(session);
   });
 

@@ -168,9 +168,10 @@ describe('aide et à propos', () => {
       '1. Travail 100 % hors ligne et données locales',
       '2. Sauvegardes chiffrées et sécurité',
     ]);
-    expect(await page.getByTestId('ecran-aide').textContent()).toContain(
-      'Guide pas-à-pas disponible sans Internet · Assistance WhatsApp : +242 06 480 20 26',
-    );
+    // No assistance number in this build: the line says only what the guide is.
+    const aide = (await page.getByTestId('ecran-aide').textContent()) ?? '';
+    expect(aide).toContain('Guide pas-à-pas disponible sans Internet');
+    expect(aide).not.toContain('Assistance WhatsApp');
 
     await page.getByTestId('onglet-aide-module2').click();
     expect(await texte(page, 'aide-objet')).toBe(
@@ -204,12 +205,14 @@ describe('aide et à propos', () => {
     for (const attendu of [
       'Version publique 1.0.1',
       'Version publique : 1.0.1',
-      'Assistance officielle ZEPHAL (WhatsApp) : +242 06 480 20 26',
       'Portail officiel : https://www.zephal.example',
       'Éditeur officiel',
       'POUR ZEPHAL',
     ]) {
       expect(contenu).toContain(attendu);
+    }
+    for (const absent of ['Assistance officielle', 'WhatsApp']) {
+      expect(contenu).not.toContain(absent);
     }
     expect(await ecran.getByAltText('Logo VUV ZEPHAL Trelmo Pro').count()).toBe(1);
     // Every image of the screen is loaded (none broken).

@@ -6,7 +6,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { attendreTexte, creerProprietaire, lireStore, preparerApplication, retourFenetre, titreAccueil } from './outils-application';
+import { ajouterDansStore, attendreTexte, creerProprietaire, lireStore, preparerApplication, retourFenetre, titreAccueil } from './outils-application';
 import { ouvrirApplication, sansErreur } from './outils-modules';
 import { nouveauContexte } from './support/chromium';
 import { brancherHote } from './support/hote-page';
@@ -78,6 +78,12 @@ async function restaurer(page: Page, texte: string, phrase: string): Promise<voi
   });
   expect(await dialogue(page).locator('h2').textContent()).toBe('Restaurer une sauvegarde chiffrée');
   await page.getByTestId('input-phrase-sauvegarde').fill(phrase);
+  await page.getByTestId('confirmer-sauvegarde').click();
+  // The file is decrypted and compared first; the restore runs only on the second confirmation.
+  const resume = page.getByTestId('resume-restauration');
+  await Promise.race([resume.waitFor(), page.getByTestId('erreur-sauvegarde').waitFor()]);
+  if ((await resume.count()) === 0) return;
+  if ((await page.getByTestId('alerte-base-recente').count()) > 0) await page.getByTestId('alerte-base-recente').locator('input').check();
   await page.getByTestId('confirmer-sauvegarde').click();
 }
 
@@ -157,6 +163,40 @@ describe('sauvegarde chiffrée', () => {
     await attendreTexte(page, 'message-parametres', 'Sauvegarde restaurée : 5 module(s), 15 fiche(s).');
     await page.getByTestId('nav-accueil').click();
     await attendreTexte(page, 'kpi-total-fiches', '15');
+    await sansErreur(s);
+  });
+
+  it('base plus récente que la sauvegarde : comparaison, confirmation exigée, copie de sécurité téléchargée d’abord', async () => {
+    const s = await ouvrirApplication(env.navigateur, env.serveur.url);
+    const { page } = s;
+    await ouvrirParametres(page);
+    const a = await exporter(page, PHRASE);
+    await ajouterDansStore(page, 'budget_voyage', {
+      id: 'apres',
+      op_uuid: 'op-apres',
+      cree_le: '2099-01-01T00:00:00.000Z',
+      modifie_le: '2099-01-01T00:00:00.000Z',
+      version_enregistrement: 1,
+      est_exemple: false,
+      est_formation: false,
+    });
+    await page.getByTestId('fichier-restaurer-sauvegarde').setInputFiles({ name: 's.json', mimeType: 'application/json', buffer: Buffer.from(a.texte) });
+    await page.getByTestId('input-phrase-sauvegarde').fill(PHRASE);
+    await page.getByTestId('confirmer-sauvegarde').click();
+    await page.getByTestId('alerte-base-recente').waitFor();
+    expect(await page.getByTestId('resume-restauration').locator('tbody tr').nth(4).locator('td').allTextContents()).toEqual([
+      'Budget voyage, change et dépenses',
+      '3',
+      '4',
+    ]);
+    expect(await page.getByTestId('confirmer-sauvegarde').isDisabled()).toBe(true);
+    await page.getByTestId('alerte-base-recente').locator('input').check();
+    const [securite] = await Promise.all([page.waitForEvent('download'), page.getByTestId('confirmer-sauvegarde').click()]);
+    expect(securite.suggestedFilename()).toMatch(/^sauvegarde-avant-restauration-\d{13}\.zephal\.json$/);
+    const copie = dechiffrerAvecNode(JSON.parse(readFileSync(await securite.path(), 'utf8')), PHRASE);
+    expect((copie.budget_voyage as { id: string }[]).map((f) => f.id)).toContain('apres');
+    await attendreTexte(page, 'message-parametres', 'Sauvegarde restaurée : 5 module(s), 15 fiche(s).');
+    expect((await lireStore(page, 'budget_voyage')).map((f) => f.id)).not.toContain('apres');
     await sansErreur(s);
   });
 

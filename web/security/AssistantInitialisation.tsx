@@ -1,4 +1,5 @@
 // Two-step wizard that creates the owner account on the first start of a device.
+import { ErreurProprietaireExistant } from './initialisation';
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { IDENTITE_PRODUIT } from '../core/identite';
 import { ListePays } from '../core/parametres/ListePays';
@@ -10,6 +11,8 @@ import { nettoyerPin } from './deverrouillage';
 interface ProprietesAssistant {
   surValider(identifiant: string, pin: string, structure: Structure): Promise<void>;
 }
+
+const MESSAGE_ECHEC_INITIALISATION = "L'initialisation n'a pas pu être enregistrée : réessayez.";
 
 export function AssistantInitialisation({ surValider }: ProprietesAssistant) {
   const [champs, setChamps] = useState<ChampsAssistant>(() => lireBrouillon(stockageLocal()));
@@ -42,8 +45,9 @@ export function AssistantInitialisation({ surValider }: ProprietesAssistant) {
     try {
       await surValider(champs.identifiant.trim(), pin, construireStructure(champs));
       effacerBrouillon(stockageLocal());
-    } catch {
+    } catch (e) {
       // The wizard stays with its draft; the user may try again.
+      setErreur(e instanceof ErreurProprietaireExistant ? e.message : MESSAGE_ECHEC_INITIALISATION);
       setEnCours(false);
     }
   };

@@ -5,7 +5,7 @@ import { structureEnUsage } from '../core/parametres/structure';
 import { verifierJournal } from '../core/journal/journal';
 import { CHAMPS_ASSISTANT_DEFAUT, construireStructure } from './assistant';
 import { hacherSecret } from './hachage';
-import { initialiserProprietaire } from './initialisation';
+import { initialiserProprietaire, MESSAGE_PROPRIETAIRE_EXISTANT } from './initialisation';
 
 describe('owner initialisation and settings storage', () => {
   it('stores the owner, the structure and a first INITIALISATION entry that verifies', async () => {
@@ -47,5 +47,15 @@ describe('owner initialisation and settings storage', () => {
     expect(await base.comptes.count()).toBe(1);
     expect(await base.parametres.count()).toBe(0);
     expect(await base.journal.count()).toBe(0);
+  });
+
+  it('refuse une seconde initialisation : le compte et les paramètres en place restent', async () => {
+    const base = nouvelleBaseDeTest();
+    const premier = await initialiserProprietaire('Proprio', '123456', construireStructure({ ...CHAMPS_ASSISTANT_DEFAUT }), base);
+    const autre = construireStructure({ ...CHAMPS_ASSISTANT_DEFAUT, nomOrganisme: 'Intrus' });
+    await expect(initialiserProprietaire('Autre', '654321', autre, base)).rejects.toThrow(MESSAGE_PROPRIETAIRE_EXISTANT);
+    expect(await base.comptes.toArray()).toEqual([premier]);
+    expect((await base.parametres.get('structure'))?.valeur).toMatchObject({ nomOrganisme: 'Mon Entreprise' });
+    expect(await base.journal.count()).toBe(1);
   });
 });

@@ -7,6 +7,16 @@ import { ACTIONS_JOURNAL, CIBLES_JOURNAL, ajouterJournal } from '../core/journal
 import type { Compte } from '../core/compte';
 import { genererSel, hacherSecret } from './hachage';
 
+export const MESSAGE_PROPRIETAIRE_EXISTANT =
+  'Cet appareil a déjà un compte Propriétaire : déverrouillez-le au lieu de recommencer l’initialisation.';
+
+/** Thrown when an account exists: the first start happens once, whatever the screen that asked. */
+export class ErreurProprietaireExistant extends Error {
+  constructor() {
+    super(MESSAGE_PROPRIETAIRE_EXISTANT);
+  }
+}
+
 export async function initialiserProprietaire(
   identifiant: string,
   pin: string,
@@ -28,6 +38,8 @@ export async function initialiserProprietaire(
     cree_le: maintenantIso(),
   };
   await base.transaction('rw', [base.comptes, base.parametres, base.journal], async () => {
+    // Checked inside the write, so that two windows finishing the wizard together cannot both succeed.
+    if ((await base.comptes.count()) > 0) throw new ErreurProprietaireExistant();
     await base.comptes.add({ ...compte });
     await base.parametres.put({ cle: CLES_PARAMETRES.STRUCTURE, valeur: structure });
     await ajouterJournal(base, identifiant, ACTIONS_JOURNAL.INITIALISATION, CIBLES_JOURNAL.APPAREIL_MAITRE, structure.nomOrganisme);

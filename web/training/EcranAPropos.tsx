@@ -22,8 +22,12 @@ export function EcranAPropos() {
       <p className="zephal-apropos-coordonnees">
         <strong>Version publique :</strong> {p.version}
         <br />
-        <strong>Assistance officielle {e.nom} (WhatsApp) :</strong> {e.contact}
-        <br />
+        {e.contact && (
+          <>
+            <strong>Assistance officielle {e.nom} (WhatsApp) :</strong> {e.contact}
+            <br />
+          </>
+        )}
         <strong>Portail officiel :</strong> {e.siteWeb}
       </p>
       <hr />

@@ -40,7 +40,12 @@ export function EcranAide() {
         <div>
           <h2 className="zephal-ecran-titre">Aide interactive hors ligne — {IDENTITE_PRODUIT.nom}</h2>
           <p className="zephal-sous-titre">
-            Guide pas-à-pas disponible sans Internet · Assistance WhatsApp : <strong>{IDENTITE_EDITEUR.contact}</strong>
+            Guide pas-à-pas disponible sans Internet
+            {IDENTITE_EDITEUR.contact && (
+              <>
+                {' '}· Assistance WhatsApp : <strong>{IDENTITE_EDITEUR.contact}</strong>
+              </>
+            )}
           </p>
         </div>
         <button type="button" className="zephal-btn primaire" data-testid="aide-ouvrir-formation" onClick={() => s.ouvrirEcran('formation')}>

@@ -12,7 +12,7 @@ export function RenduTitre({ titre }: { titre: Titre }) {
         <div>
           <strong className="zephal-titre-editeur">{e.nom}</strong>
           <em>{e.slogan}</em>
-          <span>{e.contact}</span>
+          {e.contact && <span>{e.contact}</span>}
         </div>
         <img className="zephal-titre-logo" src={IMAGES_EDITEUR.logo} alt="Logo officiel ZEPHAL" />
         <div className="zephal-titre-meta">

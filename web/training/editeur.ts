@@ -5,8 +5,12 @@
 export const IDENTITE_EDITEUR = {
   nom: 'ZEPHAL',
   slogan: "Préparez sereinement, partez l'esprit libre.",
-  /** WhatsApp number of the maker's support. */
-  contact: '+242 06 480 20 26',
+  /**
+   * WhatsApp number of the maker's support: a build setting (VITE_ZEPHAL_ASSISTANCE_WHATSAPP), empty
+   * unless the maker's build sets it, so that no made-up number ships. The lines that show it are left
+   * out while it is empty.
+   */
+  contact: ((import.meta.env?.VITE_ZEPHAL_ASSISTANCE_WHATSAPP as string | undefined) ?? '').trim(),
   siteWeb: 'https://www.zephal.example',
   signataireTitre: 'Directeur général',
   signataireNom: 'Hervé Mabiala-Okemba',

@@ -42,7 +42,7 @@ function entete(t: Titre, images: ImagesTitre): Content {
         stack: [
           { text: e.nom, bold: true, fontSize: 16, color: COULEURS.bleu },
           { text: e.slogan, italics: true, fontSize: 8.5, color: COULEUR_SLOGAN },
-          { text: `WhatsApp officiel : ${e.contact}`, fontSize: 8.5, color: COULEURS.meta, margin: [0, 3, 0, 0] },
+          ...(e.contact ? [{ text: `WhatsApp officiel : ${e.contact}`, fontSize: 8.5, color: COULEURS.meta, margin: [0, 3, 0, 0] as [number, number, number, number] }] : []),
         ],
       },
       { width: 130, stack: estImage(images.logo) ? [{ image: images.logo, fit: [120, 60], alignment: 'center' }] : [] },
@@ -127,7 +127,7 @@ export function piedTitre(t: Titre, page: number, pages: number): Content {
   const e = IDENTITE_EDITEUR;
   return {
     columns: [
-      { width: '*', text: `${e.nom} — ${e.slogan} · ${e.contact}` },
+      { width: '*', text: `${e.nom} — ${e.slogan}${e.contact ? ` · ${e.contact}` : ''}` },
       { width: 'auto', text: `Réf. ${t.reference} · Page ${page} / ${pages}`, alignment: 'right' },
     ],
     margin: [36, 8, 36, 14],

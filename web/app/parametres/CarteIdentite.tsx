@@ -44,6 +44,19 @@ export function CarteIdentite({ afficherMessage }: { afficherMessage(message: st
           <span className="zephal-label">Signataire</span>
           <input id="st-nom" className="zephal-input" value={st.signataireNom} onChange={(e) => changer('signataireNom', e.target.value)} />
         </label>
+        <label className="zephal-field">
+          <span className="zephal-label">Numéro WhatsApp par défaut</span>
+          <input
+            id="st-whatsapp"
+            className="zephal-input"
+            type="tel"
+            inputMode="tel"
+            data-testid="param-whatsapp-defaut"
+            placeholder="Aucun : choisir le contact dans WhatsApp"
+            value={st.numeroWhatsAppDefaut ?? ''}
+            onChange={(e) => changer('numeroWhatsAppDefaut', e.target.value)}
+          />
+        </label>
         <label className="zephal-field zephal-pleine-largeur">
           <span className="zephal-label">Mentions en-tête A4</span>
           <textarea

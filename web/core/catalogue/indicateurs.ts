@@ -1,4 +1,5 @@
 // Indicator formulas of the catalogue and their evaluation over a list of records.
+import { texteSur } from './typage';
 import type { DefinitionIndicateur, DefinitionModule, FormuleIndicateur, ValeursFiche } from './types';
 import { nombreOuZero } from './valeurs';
 import { DEVISE_PAR_DEFAUT, formaterMontant } from '../montants';
@@ -29,7 +30,7 @@ export const nombreTotal: FormuleIndicateur = (fiches) => fiches.length;
 
 /** A budget movement is an inflow when its type, lower-cased, contains "entr". */
 export function estEntree(fiche: ValeursFiche): boolean {
-  return String(fiche.type_mouvement ?? '').toLowerCase().includes('entr');
+  return texteSur(fiche.type_mouvement).toLowerCase().includes('entr');
 }
 
 /** Sum of n(cle) over inflows (sens "entree") or outflows ("sortie"), status not "Annulée". */

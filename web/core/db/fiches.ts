@@ -1,6 +1,7 @@
 // Writing and deleting records: versioning, idempotence by `op_uuid`,
 // tombstones and the audit entry, in one read-write transaction over the module
 // table, `journal` and `meta`, so that they change together or not at all.
+import { texteSur, typerFicheDeTable } from '../catalogue/typage';
 import { nouvelUuid } from '../crypto/aleatoire';
 import { ACTIONS_JOURNAL } from '../journal/journal-actions';
 import { ajouterJournal } from '../journal/journal';
@@ -11,7 +12,7 @@ import { ecrireTombstones, lireTombstones, retirerTombstone } from './tombstones
 
 function texteNonVide(valeur: unknown): string | undefined {
   if (valeur === undefined || valeur === null) return undefined;
-  const texte = String(valeur);
+  const texte = texteSur(valeur);
   return texte === '' ? undefined : texte;
 }
 
@@ -47,9 +48,10 @@ export async function enregistrerFiche(
     if (stockee && stockee.op_uuid === opUuid) return stockee;
 
     const version = versionStockee(stockee) + 1;
+    // Whatever wrote the values (a form, a LAN client, a file), each catalogue field is stored in its type.
     const fiche: Fiche = {
       ...stockee,
-      ...donnees,
+      ...typerFicheDeTable(table, donnees),
       id,
       op_uuid: opUuid,
       version_enregistrement: version,

@@ -10,6 +10,11 @@ export interface ProprietesEcranModule {
   role: string;
   modeFormation: boolean;
   clientLan: boolean;
+  /**
+   * Changes with every navigation that opens the module (its menu entry included, and the navigation
+   * that "Quitter sans enregistrer" lets through): the screen starts again on its list, form closed.
+   */
+  ouverture?: number;
   surVueChangee(vue: VueModule): void;
   surSaisieChangee(nonEnregistree: boolean): void;
   surDonneesChangees(): void;

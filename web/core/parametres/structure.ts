@@ -18,6 +18,8 @@ export interface Structure {
   logoDataUrl?: string;
   signatureDataUrl?: string;
   cachetDataUrl?: string;
+  /** "Numéro WhatsApp par défaut": recipient of record summaries; none unless the organisation sets one. */
+  numeroWhatsAppDefaut?: string;
 }
 
 export const STRUCTURE_PAR_DEFAUT: Readonly<Structure> = Object.freeze({

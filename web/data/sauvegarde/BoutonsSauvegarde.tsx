@@ -4,7 +4,9 @@ import { useCallback, useState, type ChangeEvent } from 'react';
 import { structureEnUsage } from '../../core/parametres/structure';
 import { useShell } from '../../core/ecran/contexte';
 import { ModaleSauvegarde, type IssueSauvegarde, type ModeSauvegarde } from './ModaleSauvegarde';
-import { exporterSauvegardeLocale, messageRestauration, restaurerSauvegardeLocale } from './sauvegarde-locale';
+import { ModaleRestauration } from './ModaleRestauration';
+import { executerRestauration, type RestaurationPreparee } from './restauration-protegee';
+import { exporterSauvegardeLocale, messageRestauration } from './sauvegarde-locale';
 
 const MESSAGE_ROLE = 'Votre rôle ne permet pas de gérer les sauvegardes.';
 const MESSAGE_LECTURE = 'Lecture du fichier de sauvegarde impossible.';
@@ -30,14 +32,22 @@ export function BoutonsSauvegarde({ afficherMessage }: { afficherMessage(message
   const executer = useCallback(
     async (phrase: string): Promise<IssueSauvegarde> => {
       if (!autorise) return { fermer: false, message: MESSAGE_ROLE };
-      if (dialogue?.mode === 'export') return exporterSauvegardeLocale(phrase, structure);
-      const r = await restaurerSauvegardeLocale(dialogue?.texte ?? '', phrase, utilisateur);
+      return exporterSauvegardeLocale(phrase, structure);
+    },
+    [autorise, structure],
+  );
+
+  const restaurer = useCallback(
+    async (preparee: RestaurationPreparee, phrase: string, confirme: boolean, signal: AbortSignal): Promise<IssueSauvegarde> => {
+      if (!autorise) return { fermer: false, message: MESSAGE_ROLE };
+      const r = await executerRestauration(preparee, phrase, structure, utilisateur, { confirme, signal });
       if (!r.ok) return { fermer: false, message: r.message };
       if (r.structure) definirStructure(structureEnUsage(r.structure));
       await recompter();
-      return { fermer: true, message: messageRestauration(r.tablesRestaurees, r.lignesRestaurees) };
+      const securite = r.fichierSecurite ? ` Sauvegarde de sécurité de la base précédente : ${r.fichierSecurite}` : '';
+      return { fermer: true, message: `${messageRestauration(r.tablesRestaurees, r.lignesRestaurees)}${securite}` };
     },
-    [autorise, dialogue, structure, utilisateur, definirStructure, recompter],
+    [autorise, structure, utilisateur, definirStructure, recompter],
   );
 
   const fermer = useCallback(
@@ -69,7 +79,8 @@ export function BoutonsSauvegarde({ afficherMessage }: { afficherMessage(message
           onChange={(e) => void choisirFichier(e)}
         />
       </label>
-      {dialogue && <ModaleSauvegarde key={dialogue.mode} mode={dialogue.mode} executer={executer} fermer={fermer} />}
+      {dialogue?.mode === 'export' && <ModaleSauvegarde key="export" mode="export" executer={executer} fermer={fermer} />}
+      {dialogue?.mode === 'import' && <ModaleRestauration key="import" texte={dialogue.texte} restaurer={restaurer} fermer={fermer} />}
     </>
   );
 }

@@ -92,8 +92,8 @@ describe('export', () => {
   });
 
   it('tire un sel, un IV et donc des données neufs à chaque export', async () => {
-    const a = await chiffrerSauvegarde({ x: 1 }, PHRASE, 1000);
-    const b = await chiffrerSauvegarde({ x: 1 }, PHRASE, 1000);
+    const a = await chiffrerSauvegarde({ x: 1 }, PHRASE, 100_000);
+    const b = await chiffrerSauvegarde({ x: 1 }, PHRASE, 100_000);
     if (!a.ok || !b.ok) throw new Error('échec du chiffrement');
     expect(a.fichier.sel).not.toEqual(b.fichier.sel);
     expect(a.fichier.iv).not.toEqual(b.fichier.iv);
@@ -106,7 +106,7 @@ describe('lecture', () => {
   const contenu = { application: 'com.zephal.trelmo', structure: STRUCTURE, voyages_projets: TABLES[0].fiches };
 
   it.each<[string, number, (f: FichierSauvegarde) => object]>([
-    ['avec ses propres itérations', 2048, (f) => f],
+    ['avec ses propres itérations', 100_001, (f) => f],
     ['sans champ iterations, lu à 600 000', 600000, ({ iterations: _i, ...reste }) => reste],
     ['avec iterations à 0, lu à 600 000', 600000, (f) => ({ ...f, iterations: 0 })],
   ])('déchiffre un fichier fait par Node %s', { timeout: LENT }, async (_nom, iterations, modifier) => {
@@ -115,7 +115,7 @@ describe('lecture', () => {
   });
 
   it('refuse avec le message unique une phrase fausse, un fichier tronqué ou altéré', async () => {
-    const fichier = chiffrerAvecNode(contenu, PHRASE, 1000);
+    const fichier = chiffrerAvecNode(contenu, PHRASE, 100_000);
     const texte = JSON.stringify(fichier, null, 2);
     const inverser = (octets: number[], i: number) => octets.map((v, j) => (j === i ? v ^ 0x01 : v));
     const cas: [string, string, string][] = [
@@ -126,7 +126,10 @@ describe('lecture', () => {
       ['un octet du tag inversé', JSON.stringify({ ...fichier, donnees: inverser(fichier.donnees, fichier.donnees.length - 1) }), PHRASE],
       ['un octet du sel inversé', JSON.stringify({ ...fichier, sel: inverser(fichier.sel, 0) }), PHRASE],
       ['un octet de l’IV inversé', JSON.stringify({ ...fichier, iv: inverser(fichier.iv, 11) }), PHRASE],
-      ['autres itérations', JSON.stringify({ ...fichier, iterations: 1001 }), PHRASE],
+      ['autres itérations', JSON.stringify({ ...fichier, iterations: 100_001 }), PHRASE],
+      ['itérations sous 100 000', JSON.stringify({ ...fichier, iterations: 99_999 }), PHRASE],
+      ['itérations au-dessus de 10 000 000', JSON.stringify({ ...fichier, iterations: 10_000_001 }), PHRASE],
+      ['itérations à 2^53', JSON.stringify({ ...fichier, iterations: 2 ** 53 }), PHRASE],
       ['octet hors de 0 à 255', JSON.stringify({ ...fichier, donnees: [256, ...fichier.donnees.slice(1)] }), PHRASE],
       ['champ manquant', JSON.stringify({ ...fichier, iv: undefined }), PHRASE],
       ['octets en Base64', JSON.stringify({ ...fichier, donnees: Buffer.from(fichier.donnees).toString('base64') }), PHRASE],

@@ -3,6 +3,12 @@
 import { IDENTITE_PRODUIT } from '../../core/identite';
 
 export const ITERATIONS_SAUVEGARDE = 600_000;
+/**
+ * Iterations a file may ask for. Below, the key would be cheap to guess; above, the derivation would
+ * hold the restore for minutes (a file asking for 2^53 never ends). Outside: the one refusal message.
+ */
+export const ITERATIONS_MIN = 100_000;
+export const ITERATIONS_MAX = 10_000_000;
 export const LONGUEUR_MIN_PHRASE = 6;
 export const OCTETS_SEL = 16;
 export const OCTETS_IV = 12;
@@ -123,7 +129,8 @@ function octets(valeur: unknown): Uint8Array<ArrayBuffer> | null {
 
 /**
  * Checks the fields that decryption reads; `version`, `algorithme` and `kdf`
- * are written but not read. A missing or zero `iterations` means 600,000.
+ * are written but not read. A missing or zero `iterations` means 600,000; other counts outside
+ * ITERATIONS_MIN…ITERATIONS_MAX are refused.
  * Returns null when the object cannot be a backup file.
  */
 export function lireFichier(valeur: unknown): FichierLu | null {
@@ -132,7 +139,7 @@ export function lireFichier(valeur: unknown): FichierLu | null {
   const brut = objet.iterations;
   let iterations = ITERATIONS_SAUVEGARDE;
   if (brut !== undefined && brut !== null && brut !== 0) {
-    if (typeof brut !== 'number' || !Number.isSafeInteger(brut) || brut < 1) return null;
+    if (typeof brut !== 'number' || !Number.isSafeInteger(brut) || brut < ITERATIONS_MIN || brut > ITERATIONS_MAX) return null;
     iterations = brut;
   }
   const sel = octets(objet.sel);

@@ -146,7 +146,7 @@ describe('restaurerFichierSauvegarde', () => {
       phrase: PHRASE,
       structure: { nomOrganisme: 'Agence Élan' },
       tables: [{ table: 'voyages_projets', fiches: voyages }],
-      iterations: 1000,
+      iterations: 100_000,
     });
     if (!exporte.ok) throw new Error(exporte.message);
     const resultat = await restaurerFichierSauvegarde(new TextDecoder().decode(exporte.octets), PHRASE, 'proprietaire', adaptateur(db));
@@ -159,10 +159,10 @@ describe('restaurerFichierSauvegarde', () => {
     const contenu = { application: 'com.zephal.trelmo', exporte_le: '2026-03-01T10:00:00.000Z', structure: { nomOrganisme: 'Extérieur' }, dossiers_visa: [fiche('V', 2)] };
     const sel = randomBytes(16);
     const iv = randomBytes(12);
-    const chiffreur = createCipheriv('aes-256-gcm', pbkdf2Sync(PHRASE, sel, 1500, 32, 'sha256'), iv);
+    const chiffreur = createCipheriv('aes-256-gcm', pbkdf2Sync(PHRASE, sel, 100_500, 32, 'sha256'), iv);
     const chiffre = Buffer.concat([chiffreur.update(JSON.stringify(contenu)), chiffreur.final(), chiffreur.getAuthTag()]);
     const texte = JSON.stringify(
-      { version: 1, algorithme: 'AES-256-GCM', kdf: 'PBKDF2-SHA-256', iterations: 1500, sel: [...sel], iv: [...iv], donnees: [...chiffre] },
+      { version: 1, algorithme: 'AES-256-GCM', kdf: 'PBKDF2-SHA-256', iterations: 100_500, sel: [...sel], iv: [...iv], donnees: [...chiffre] },
       null,
       2,
     );

@@ -2,6 +2,7 @@
 // reached through a small interface so that this logic stays free of Dexie:
 // the adapter opens one read-write transaction over the module tables,
 // `parametres` and `journal`, so that a failure part-way changes nothing.
+import { typerFicheDeTable } from '../../core/catalogue/typage';
 import { dechiffrerSauvegarde, verifierPhraseSecrete } from './chiffrement';
 import { MESSAGE_SAUVEGARDE_INVALIDE } from './fichier';
 
@@ -59,7 +60,8 @@ export async function restaurerSauvegarde(
     if (!Array.isArray(fiches)) continue;
     // Checked before the transaction so that a malformed backup writes nothing.
     if (!fiches.every(estObjet)) return refus;
-    tables.push({ table, fiches });
+    // Typed at intake: a backup file may have been edited by hand.
+    tables.push({ table, fiches: fiches.map((f) => typerFicheDeTable(table, f)) });
   }
   const structure = estObjet(contenu.structure) ? contenu.structure : null;
   const lignes = tables.reduce((total, t) => total + t.fiches.length, 0);
@@ -92,6 +94,16 @@ export async function restaurerFichierSauvegarde(
   utilisateur: string,
   base: BaseRestauration,
 ): Promise<ResultatRestauration> {
+  const dechiffre = await dechiffrerFichierSauvegarde(texte, phrase);
+  if (!dechiffre.ok) return dechiffre;
+  return restaurerSauvegarde(dechiffre.contenu, utilisateur, base);
+}
+
+/** The phrase rule, JSON and decryption of a chosen file's text; every failure gives one message. */
+export async function dechiffrerFichierSauvegarde(
+  texte: string,
+  phrase: string,
+): Promise<{ ok: true; contenu: Record<string, unknown> } | { ok: false; message: string }> {
   const refusPhrase = verifierPhraseSecrete(phrase);
   if (refusPhrase) return { ok: false, message: refusPhrase };
   let fichier: unknown;
@@ -100,7 +112,5 @@ export async function restaurerFichierSauvegarde(
   } catch {
     return { ok: false, message: MESSAGE_SAUVEGARDE_INVALIDE };
   }
-  const dechiffre = await dechiffrerSauvegarde(fichier, phrase);
-  if (!dechiffre.ok) return dechiffre;
-  return restaurerSauvegarde(dechiffre.contenu, utilisateur, base);
+  return dechiffrerSauvegarde(fichier, phrase);
 }

@@ -27,7 +27,7 @@ async function baseRemplie(avant?: (base: BaseLocale) => void): Promise<BaseLoca
 /** Runs an export with a stub save and returns what the save received. */
 async function exporter(base: BaseLocale, resultat = { ok: true, chemin: '/docs/f.json', message: 'Fichier enregistré dans : /docs/f.json' }) {
   const enregistrer = vi.fn(async () => resultat);
-  const issue = await exporterSauvegardeLocale(PHRASE, STRUCTURE, { base, enregistrer, maintenant: () => MAINTENANT, iterations: 1000 });
+  const issue = await exporterSauvegardeLocale(PHRASE, STRUCTURE, { base, enregistrer, maintenant: () => MAINTENANT, iterations: 100_000 });
   return { issue, enregistrer };
 }
 

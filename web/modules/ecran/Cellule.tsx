@@ -1,11 +1,12 @@
 // How one value of a record shows in the list and the record view.
+import { texteSur } from '../../core/catalogue/typage';
 import { formaterMontant } from '../../core/montants';
 import { estChampMontant } from '../../documents/valeurs-document';
 import type { DefinitionChamp } from '../../core/catalogue/types';
 import { classeBadgeStatut } from '../liste';
 
 export function texteBrut(valeur: unknown): string {
-  return valeur === undefined || valeur === null ? '' : String(valeur);
+  return texteSur(valeur);
 }
 
 /** A status badge, an amount with the currency, or the value as text. */

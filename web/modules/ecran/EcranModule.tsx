@@ -1,5 +1,6 @@
 // The module screen: one generic screen for every module of the catalogue, with
 // its list, record view, record form and dialogs.
+import { texteSur } from '../../core/catalogue/typage';
 import { Icone } from '../../core/Icone';
 import { useShell } from '../../core/ecran/contexte';
 import type { ProprietesEcranModule } from '../../core/ecran/ecran-module';
@@ -50,7 +51,9 @@ function EcranModuleOuvert(p: ProprietesEcranModuleComplet & { module: Definitio
     disposition: alignement.disposition,
     peutEcrire: droits.peutEcrire,
     afficherMessage: e.setMessage,
-    enregistrer: async (valeurs) => (await enregistrerDansModule(e.contexte(), module.table, valeurs)).ok,
+    enregistrer: async (valeurs, versionBase) => (await enregistrerDansModule(e.contexte(), module.table, valeurs, versionBase)).ok,
+    fichesExistantes: () =>
+      e.fiches.map((f) => ({ id: f.id, version: f.version_enregistrement, reference: texteSur(f[module.colonnes[0]]) })),
     apresImport: async () => {
       await e.recharger();
       p.surDonneesChangees();
@@ -111,6 +114,11 @@ function EcranModuleOuvert(p: ProprietesEcranModuleComplet & { module: Definitio
       {e.message !== '' && (
         <div className="zephal-info" role="status" data-testid="message-info-module">
           <span>{e.message}</span>
+          {e.suppressionAnnulable && (
+            <button type="button" className="zephal-btn" data-testid="annuler-suppression" onClick={() => void e.annulerDerniereSuppression()}>
+              Annuler
+            </button>
+          )}
           <button type="button" className="zephal-btn discret" onClick={() => e.setMessage('')}>
             Fermer
           </button>
@@ -145,6 +153,7 @@ function EcranModuleOuvert(p: ProprietesEcranModuleComplet & { module: Definitio
           references={e.references}
           surChangement={e.changerChamp}
           enregistrer={() => void e.enregistrer()}
+          enregistrementEnCours={e.enregistrementEnCours}
           annuler={e.demanderRetourListe}
           entrainer={() => p.surEntrainement(module.id)}
           ouvrirCreationRapide={e.ouvrirCreationRapide}
@@ -168,6 +177,7 @@ function EcranModuleOuvert(p: ProprietesEcranModuleComplet & { module: Definitio
       {e.confirmation && (
         <ModaleSuppression
           libelle={e.confirmation.libelle}
+          references={e.confirmation.references}
           annuler={() => e.setConfirmation(null)}
           confirmer={() => void e.confirmerSuppression()}
         />

@@ -1,4 +1,5 @@
 // The read-only record view.
+import { texteSur } from '../../core/catalogue/typage';
 import type { Fiche } from '../../core/db';
 import { Icone } from '../../core/Icone';
 import { formaterMontant } from '../../core/montants';
@@ -15,7 +16,7 @@ const LONGUEUR_MAX_DEMI = 26;
 
 function texteAffiche(champ: DefinitionChamp, valeur: unknown, devise: string): string {
   if (estChampMontant(champ)) return formaterMontant(valeur ?? 0, devise);
-  return valeur === undefined || valeur === null ? '—' : String(valeur);
+  return valeur === undefined || valeur === null ? '—' : texteSur(valeur);
 }
 
 interface ProprietesVueFiche {

@@ -3,6 +3,7 @@
 // mode) they write through the record model; on a LAN client they send changes
 // to the main device through the LAN change sender, the seam that the LAN
 // client mode provides.
+import { texteSur } from '../../core/catalogue/typage';
 import { nouvelUuid } from '../../core/crypto/aleatoire';
 import { enregistrerFiche, messageErreurBase, supprimerFiches, maintenantIso, type BaseLocale, type Fiche } from '../../core/db';
 import type { ValeursFiche } from '../../core/catalogue/types';
@@ -50,7 +51,7 @@ export const MESSAGES_LAN = {
 const passeParLan = (c: ContexteEnregistrement) => c.clientLan && !c.formation;
 
 function texteNonVide(valeur: unknown): string | undefined {
-  return valeur === undefined || valeur === null || String(valeur) === '' ? undefined : String(valeur);
+  return texteSur(valeur) === '' ? undefined : texteSur(valeur);
 }
 
 /** The record a LAN client sends: complete with its identity, version and times. */

@@ -1,7 +1,7 @@
 // State and operations of the module screen: records, list criteria, views,
 // the record form's state and the dialogs. Components render what this returns.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import { obtenirBaseLocale, type Fiche } from '../../core/db';
+import { messageErreurBase, obtenirBaseLocale, type Fiche } from '../../core/db';
 import { stockageLocal } from '../../core/stockage';
 import { EVT_RETOUR_MODULE } from '../../core/ecran/evenements';
 import type { VueModule } from '../../core/ecran/ecran-module';
@@ -20,6 +20,9 @@ import {
   versionDeBase,
 } from '../formulaire';
 import { chargerFiches, type TablesLan } from './chargement';
+import { CATALOGUE_MODULES } from '../../core/catalogue';
+import { annulerSuppression, DELAI_ANNULATION_SUPPRESSION_MS } from '../../core/db/annulation';
+import { compterReferencesEntrantes, type ReferencesEntrantes } from '../liste/references-entrantes';
 import {
   enregistrerDansModule,
   supprimerDansModule,
@@ -50,6 +53,8 @@ export interface EtatFormulaire {
 export interface DemandeSuppression {
   ids: string[];
   libelle: string;
+  /** Records of other modules that name these ones, per module (filled in once counted). */
+  references?: ReferencesEntrantes[];
 }
 
 export interface ParametresEcran {
@@ -86,8 +91,18 @@ export function useEcranModule(p: ParametresEcran) {
   const [outilsOuverts, setOutilsOuverts] = useState(false);
   const [actionsLigne, setActionsLigne] = useState<string | null>(null);
   const [confirmation, setConfirmation] = useState<DemandeSuppression | null>(null);
+  // The records of the last deletion on the main device, while its "Annuler" is offered.
+  const [suppressionAnnulable, setSuppressionAnnulable] = useState<Fiche[] | null>(null);
+  useEffect(() => {
+    if (!suppressionAnnulable) return;
+    const minuterie = window.setTimeout(() => setSuppressionAnnulable(null), DELAI_ANNULATION_SUPPRESSION_MS);
+    return () => window.clearTimeout(minuterie);
+  }, [suppressionAnnulable]);
   const [creationRapide, setCreationRapide] = useState<string | null>(null);
   const [modaleSaisie, setModaleSaisie] = useState(false);
+  // One save at a time per form: a second click while the first is written would create a copy.
+  const [enregistrementEnCours, setEnregistrementEnCours] = useState(false);
+  const enregistrementVerrou = useRef(false);
   const scrollRetour = useRef(initiale.scrollY);
   const [defilementDemande, setDefilementDemande] = useState(0);
 
@@ -246,6 +261,19 @@ export function useEcranModule(p: ParametresEcran) {
   }, [formulaire, module.id]);
 
   const enregistrer = useCallback(async (): Promise<boolean> => {
+    if (enregistrementVerrou.current) return false;
+    enregistrementVerrou.current = true;
+    setEnregistrementEnCours(true);
+    try {
+      return await enregistrerUneFois();
+    } finally {
+      enregistrementVerrou.current = false;
+      setEnregistrementEnCours(false);
+    }
+    // enregistrerUneFois is declared below and reads only refs and the callbacks listed here.
+  }, [module, contexte, recharger, retourListe]);
+
+  async function enregistrerUneFois(): Promise<boolean> {
     const f = formulaireCourant.current;
     if (!f) return false;
     if (!droitsRole(proprietes.current.role).peutEcrire) {
@@ -279,7 +307,7 @@ export function useEcranModule(p: ParametresEcran) {
     await recharger();
     proprietes.current.surDonneesChangees();
     return true;
-  }, [module, contexte, recharger, retourListe]);
+  }
 
   const abandonner = useCallback(() => {
     setModaleSaisie(false);
@@ -293,20 +321,55 @@ export function useEcranModule(p: ParametresEcran) {
       return;
     }
     setConfirmation({ ids, libelle });
+    void compterReferences(ids).then((references) =>
+      setConfirmation((c) => (c && c.ids === ids ? { ...c, references } : c)),
+    );
+  };
+
+  /** How many records of other modules name the ones to delete; nothing counted when a table cannot be read. */
+  const compterReferences = async (ids: string[]): Promise<ReferencesEntrantes[]> => {
+    try {
+      const { base, formation, clientLan } = contexte();
+      const source = { base, formation, clientLan, tablesLan: proprietes.current.tablesLan };
+      const modules = CATALOGUE_MODULES.filter((m) => m.champs.some((c) => c.type === 'reference' && c.reference === module.table));
+      const tables: Record<string, Fiche[]> = {};
+      for (const m of modules) tables[m.table] = (await chargerFiches(source, m)).fiches;
+      return compterReferencesEntrantes(module, fiches.filter((f) => ids.includes(f.id)), modules, tables);
+    } catch {
+      return [];
+    }
   };
 
   const confirmerSuppression = async () => {
     const demande = confirmation;
     if (!demande || !droitsRole(proprietes.current.role).peutSupprimer) return;
+    const supprimees = fiches.filter((f) => demande.ids.includes(f.id));
     const resultat = await supprimerDansModule(contexte(), module.table, demande.ids);
     setConfirmation(null);
     setMessage(resultat.message);
+    // Undo is offered where the records were deleted for good here: the main device, outside training.
+    const { clientLan, formation } = contexte();
+    setSuppressionAnnulable(resultat.ok && !clientLan && !formation && supprimees.length > 0 ? supprimees : null);
     if (resultat.ok) {
       setSelection((s) => s.filter((id) => !demande.ids.includes(id)));
       if (idFicheAffichee !== null && demande.ids.includes(idFicheAffichee)) retourListe();
     }
     await recharger();
     if (resultat.ok) proprietes.current.surDonneesChangees();
+  };
+
+  const annulerDerniereSuppression = async () => {
+    const fichesSupprimees = suppressionAnnulable;
+    setSuppressionAnnulable(null);
+    if (!fichesSupprimees) return;
+    try {
+      const n = await annulerSuppression(contexte().base, module.table, fichesSupprimees, proprietes.current.utilisateur);
+      setMessage(`Suppression annulée : ${n} fiche(s) restaurée(s).`);
+    } catch (erreur) {
+      setMessage(messageErreurBase(erreur));
+    }
+    await recharger();
+    proprietes.current.surDonneesChangees();
   };
 
   const basculerSelection = (id: string) =>
@@ -393,10 +456,13 @@ export function useEcranModule(p: ParametresEcran) {
     ouvrirFiche,
     changerChamp,
     enregistrer,
+    enregistrementEnCours,
     abandonner,
     demanderRetourListe,
     demanderSuppression,
     confirmerSuppression,
+    suppressionAnnulable: suppressionAnnulable !== null,
+    annulerDerniereSuppression,
     ouvrirCreationRapide,
     apresCreationRapide,
     contexte,

@@ -1,5 +1,6 @@
 // One field of the record form, rendered by its type, with its label, help dot,
 // hint line and save error.
+import { texteSur } from '../../core/catalogue/typage';
 import { ChampDate } from '../../core/dates/ChampDate';
 import { formaterMontant } from '../../core/montants';
 import type { DefinitionChamp } from '../../core/catalogue/types';
@@ -24,7 +25,7 @@ interface ProprietesChamp {
   ouvrirCreationRapide?(cle: string): void;
 }
 
-const texte = (valeur: unknown) => (valeur === undefined || valeur === null ? '' : String(valeur));
+const texte = (valeur: unknown) => texteSur(valeur);
 
 export function ChampFormulaire(p: ProprietesChamp) {
   const { champ, place, devise } = p;

@@ -19,6 +19,8 @@ interface ProprietesFormulaire {
   references: Record<string, Fiche[]>;
   surChangement(cle: string, valeur: unknown): void;
   enregistrer(): void;
+  /** A save is being written: the button waits, so that a second click cannot create a copy. */
+  enregistrementEnCours?: boolean;
   annuler(): void;
   entrainer(): void;
   ouvrirCreationRapide(cle: string): void;
@@ -38,7 +40,7 @@ export function Formulaire(p: ProprietesFormulaire) {
 
   const soumettre = (e: FormEvent) => {
     e.preventDefault();
-    p.enregistrer();
+    if (!p.enregistrementEnCours) p.enregistrer();
   };
 
   return (
@@ -78,9 +80,15 @@ export function Formulaire(p: ProprietesFormulaire) {
         <button type="button" className="zephal-btn" data-testid="bouton-annuler-formulaire" onClick={p.annuler}>
           Annuler
         </button>
-        <button type="submit" className="zephal-btn primaire" data-testid="bouton-enregistrer">
+        <button
+          type="submit"
+          className="zephal-btn primaire"
+          data-testid="bouton-enregistrer"
+          disabled={p.enregistrementEnCours}
+          aria-busy={p.enregistrementEnCours}
+        >
           <Icone nom="enregistrer" />
-          {p.nouvelle ? 'Enregistrer' : 'Mettre à jour'}
+          {p.enregistrementEnCours ? 'Enregistrement…' : p.nouvelle ? 'Enregistrer' : 'Mettre à jour'}
         </button>
       </div>
     </form>

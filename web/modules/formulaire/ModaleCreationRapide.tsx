@@ -1,6 +1,7 @@
 // Quick creation of a record of another module from a reference field: its
 // first fields and every other required one, then the new record's label goes
 // into the reference field.
+import { texteSur } from '../../core/catalogue/typage';
 import { useMemo, useState, type FormEvent } from 'react';
 import { ChampDate } from '../../core/dates/ChampDate';
 import { calculerChamps } from '../../core/catalogue/champs';
@@ -29,7 +30,7 @@ function ControleRapide(p: { champ: DefinitionChamp; place: PlaceChamp; devise: 
   const { champ, place } = p;
   const presentation = presentationChamp(champ, p.devise);
   const id = `qa-${champ.cle}`;
-  const texte = p.valeur === undefined || p.valeur === null ? '' : String(p.valeur);
+  const texte = texteSur(p.valeur);
   if (champ.type === 'date') {
     return (
       <ChampDate

@@ -1,11 +1,13 @@
 // Checks of a record before it is saved, from the form and from the
 // quick-creation dialog.
+import { texteSur } from '../../core/catalogue/typage';
+import { nombreOuZero } from '../../core/catalogue/valeurs';
 import { validerDateStricte } from '../../core/dates/dates';
 import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../../core/catalogue/types';
 
 /** Missing, or blank after trimming (an empty choice included). */
 export function valeurVide(valeur: unknown): boolean {
-  return valeur === undefined || valeur === null || String(valeur).trim() === '';
+  return texteSur(valeur).trim() === '';
 }
 
 export const messageObligatoire = (champ: DefinitionChamp) => `Le champ « ${champ.libelle} » est obligatoire.`;
@@ -19,9 +21,9 @@ export function validerFormulaire(module: Pick<DefinitionModule, 'champs'>, vale
     if (champ.obligatoire && valeurVide(valeur)) {
       erreurs[champ.cle] = messageObligatoire(champ);
     } else if (champ.type === 'date' && !valeurVide(valeur)) {
-      const resultat = validerDateStricte(String(valeur));
+      const resultat = validerDateStricte(texteSur(valeur));
       if (!resultat.valide) erreurs[champ.cle] = resultat.erreur;
-    } else if ((champ.type === 'entier' || champ.type === 'montant') && !valeurVide(valeur) && Number(valeur) < 0) {
+    } else if ((champ.type === 'entier' || champ.type === 'montant') && !valeurVide(valeur) && nombreOuZero(valeur) < 0) {
       erreurs[champ.cle] = messageNegatif(champ);
     }
   }
@@ -34,7 +36,7 @@ export function validerCreationRapide(module: Pick<DefinitionModule, 'champs'>, 
     const valeur = valeurs[champ.cle];
     if (champ.obligatoire && valeurVide(valeur)) return messageObligatoire(champ);
     if (champ.type === 'date' && !valeurVide(valeur)) {
-      const resultat = validerDateStricte(String(valeur));
+      const resultat = validerDateStricte(texteSur(valeur));
       if (!resultat.valide) return `${champ.libelle} : ${resultat.erreur}`;
     }
   }

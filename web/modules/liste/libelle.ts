@@ -1,11 +1,12 @@
 // The text by which a record is named in reference fields, action menus and
 // confirmations.
+import { texteSur } from '../../core/catalogue/typage';
 import type { DefinitionModule, ValeursFiche } from '../../core/catalogue/types';
 
 const CLE_IDENTIFIANTE = /^(numero|reference|code)/;
 
 function texteNettoye(valeur: unknown): string {
-  return valeur === undefined || valeur === null ? '' : String(valeur).trim();
+  return texteSur(valeur).trim();
 }
 
 /**

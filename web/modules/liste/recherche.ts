@@ -1,5 +1,6 @@
 // Search and status filter of the module list. A search looks at every value of
 // a record, system fields included, without regard to accents or case.
+import { texteSur } from '../../core/catalogue/typage';
 import type { ValeursFiche } from '../../core/catalogue/types';
 
 const MARQUES_COMBINANTES = /[\u0300-\u036f]/g;
@@ -10,7 +11,7 @@ export function normaliserRecherche(texte: string): string {
 }
 
 function texteValeur(valeur: unknown): string {
-  return valeur === undefined || valeur === null ? '' : String(valeur);
+  return texteSur(valeur);
 }
 
 // Records are never changed in place (every load gives new objects), so the

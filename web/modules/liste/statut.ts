@@ -1,4 +1,5 @@
 // Status fields: which field is the module's status and the colour of a status badge.
+import { texteSur } from '../../core/catalogue/typage';
 import type { DefinitionChamp, DefinitionModule } from '../../core/catalogue/types';
 
 export type CouleurStatut = 'vert' | 'orange' | 'rouge' | 'gris';
@@ -12,7 +13,7 @@ const REGLES: ReadonlyArray<readonly [readonly string[], CouleurStatut]> = [
 
 /** Badge class of a status text, first rule that applies; null for the default blue. */
 export function couleurStatut(statut: unknown): CouleurStatut | null {
-  const texte = String(statut ?? '').toLowerCase();
+  const texte = texteSur(statut).toLowerCase();
   for (const [morceaux, couleur] of REGLES) if (morceaux.some((m) => texte.includes(m))) return couleur;
   return null;
 }

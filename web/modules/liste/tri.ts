@@ -1,5 +1,6 @@
 // Sorting of the module list: by amount or number, by date, or by French
 // collation, keeping the loaded order between equal records.
+import { texteSur } from '../../core/catalogue/typage';
 import type { DefinitionChamp, DefinitionModule, SensTri, ValeursFiche } from '../../core/catalogue/types';
 import { nombreOuZero } from '../../core/catalogue/valeurs';
 import { estChampMontant } from '../../documents/valeurs-document';
@@ -27,7 +28,7 @@ const DATE_FR = /^(\d{2})\/(\d{2})\/(\d{4})$/;
 
 /** "JJ/MM/AAAA" as "AAAA-MM-JJ", so that texts compare in date order; any other text as it is. */
 export function cleTriDate(valeur: unknown): string {
-  const texte = valeur === undefined || valeur === null ? '' : String(valeur);
+  const texte = texteSur(valeur);
   const morceaux = DATE_FR.exec(texte);
   return morceaux ? `${morceaux[3]}-${morceaux[2]}-${morceaux[1]}` : texte;
 }
@@ -58,8 +59,7 @@ export function trierFiches<T extends ValeursFiche>(
     rangs.sort((i, j) => facteur * comparerTextesBruts(cles[i], cles[j]) || i - j);
   } else {
     const textes = fiches.map((f) => {
-      const v = f[colonne];
-      return v === undefined || v === null ? '' : String(v);
+      return texteSur(f[colonne]);
     });
     // Columns repeat their values (statuses, cities): the collator orders each distinct text once
     // and the records are then sorted by that rank.
@@ -84,7 +84,7 @@ export function basculerTri(tri: EtatTri, colonne: string): EtatTri {
 
 /** Loaded order: most recently modified first (ISO times compare as text). */
 export function ordonnerParModification<T extends ValeursFiche>(fiches: readonly T[]): T[] {
-  const cles = fiches.map((f) => (typeof f.modifie_le === 'string' ? f.modifie_le : String(f.modifie_le ?? '')));
+  const cles = fiches.map((f) => (typeof f.modifie_le === 'string' ? f.modifie_le : texteSur(f.modifie_le)));
   const rangs = fiches.map((_, i) => i);
   rangs.sort((i, j) => comparerTextesBruts(cles[j], cles[i]) || i - j);
   return rangs.map((i) => fiches[i]);

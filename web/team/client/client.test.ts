@@ -338,3 +338,59 @@ describe('client session', () => {
     expect(ajouterALaFile([a, b], { ...a, id: '3' })).toEqual([b, { ...a, id: '3' }]);
   });
 });
+
+describe('file hors ligne partagée par plusieurs comptes du même navigateur', () => {
+  const COMPTE_B = { ...COMPTE, id: 'c2', identifiant: 'binta' };
+
+  it('chaque changement part avec le jeton de son auteur ; ceux des autres attendent leur connexion', async () => {
+    const local = stockage();
+    const session = stockage();
+    const h = hote({ '/api/wifi/mutate': ['reseau'], '/api/wifi/snapshot': [snapshotOk()], '/api/wifi/logout': [{ corps: { ok: true } }] });
+    const c = new SessionClientLan({
+      detection: { estSecondaire: true, inviteParam: '' },
+      api: new ApiClientLan(h.fetch),
+      local,
+      session,
+      ajouterConflits: () => {},
+      maintenantIso: () => '2026-05-01T10:00:00.000Z',
+    });
+
+    await c.ouvrir('jeton-a', COMPTE, {});
+    await c.envoyer({ type: 'upsert', table: T, record: fiche('de-a'), base_version: 0 });
+    expect(lireFileAttente(local).map((x) => x.compte_id)).toEqual(['c1']);
+    await c.terminer('', false);
+
+    // B logs in on the same browser: A's change is neither sent with B's token nor shown to B.
+    h.routes['/api/wifi/mutate'] = [{ corps: { ok: true } }];
+    h.routes['/api/wifi/snapshot'] = [{ corps: { ...snapshotOk().corps, compte: COMPTE_B } }];
+    await c.ouvrir('jeton-b', COMPTE_B, {});
+    await c.synchroniser();
+    expect(h.requetes.filter((q) => q.chemin === '/api/wifi/mutate' && q.autorisation === 'Bearer jeton-b')).toEqual([]);
+    expect(c.etat.tables?.[T].map((f) => f.id)).toEqual(['a']);
+    expect(c.etat.file.map((x) => x.record?.id)).toEqual(['de-a']);
+    await c.terminer('', false);
+
+    // A comes back: the change leaves with A's token, without the author field.
+    h.routes['/api/wifi/snapshot'] = [snapshotOk()];
+    await c.ouvrir('jeton-a2', COMPTE, {});
+    await c.synchroniser();
+    const envoi = h.requetes.filter((q) => q.chemin === '/api/wifi/mutate').at(-1)!;
+    expect(envoi.autorisation).toBe('Bearer jeton-a2');
+    expect(envoi.corps).not.toHaveProperty('compte_id');
+    expect(c.etat.file).toEqual([]);
+  });
+
+  it('le snapshot reçu est typé à l’entrée : une valeur hostile ne reste pas dans les tables', async () => {
+    const h = hote({ '/api/wifi/snapshot': [snapshotOk({ [T]: [fiche('a', 1, { destination: { toString: 1 } }), 'pas une fiche'] })] });
+    const c = new SessionClientLan({
+      detection: { estSecondaire: true, inviteParam: '' },
+      api: new ApiClientLan(h.fetch),
+      local: stockage(),
+      session: stockage(),
+      ajouterConflits: () => {},
+    });
+    await c.ouvrir('jeton', COMPTE, {});
+    expect(c.etat.tables?.[T]).toHaveLength(1);
+    expect(c.etat.tables?.[T][0]).not.toHaveProperty('destination');
+  });
+});

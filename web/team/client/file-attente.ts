@@ -1,6 +1,7 @@
 // The LAN client's offline queue (localStorage "zephal-wifi-offline-queue") and
 // how queued changes are laid over the tables received from the main device.
 // Pure: the storage is passed in.
+import { typerFicheDeTable } from '../../core/catalogue/typage';
 import type { Fiche } from '../../core/db/fiche';
 import type { Stockage } from '../../core/stockage';
 
@@ -15,6 +16,8 @@ export interface ChangementEnAttente {
   id?: string;
   base_version?: number;
   cree_le: string;
+  /** The account that made the change: only its own session sends it (absent in queues of older versions). */
+  compte_id?: string;
 }
 
 export type TablesClient = Record<string, Fiche[]>;
@@ -40,6 +43,17 @@ export function ecrireFileAttente(stockage: Stockage | null, file: readonly Chan
   } catch {
     // Storage full or refused.
   }
+}
+
+/**
+ * The changes a session may send and show: those its account made. A browser shared by several
+ * collaborators keeps the others' changes for their authors' next login. A change without author was
+ * queued by an earlier version, which had one queue for everybody: the next session sends it, as that
+ * version would have, rather than keep it forever.
+ */
+export function changementsDuCompte(file: readonly ChangementEnAttente[], compteId: string | undefined): ChangementEnAttente[] {
+  if (!compteId) return [];
+  return file.filter((c) => c.compte_id === undefined || c.compte_id === compteId);
 }
 
 /** A change with the same `op_uuid` is replaced; the new one goes to the end. */
@@ -74,7 +88,10 @@ export function tablesAvecFile(
   const tables: TablesClient = {};
   for (const nom of nomsTables) {
     const recue = recues[nom];
-    tables[nom] = Array.isArray(recue) ? ([...recue] as Fiche[]) : [];
+    // Typed at intake like every record that enters this side: one odd value must not break the screens.
+    tables[nom] = Array.isArray(recue)
+      ? recue.filter((f): f is Fiche => typeof f === 'object' && f !== null && !Array.isArray(f)).map((f) => typerFicheDeTable(nom, f))
+      : [];
   }
   for (const c of file) appliquerChangement(tables, c);
   return tables;

@@ -18,6 +18,7 @@ import {
   lireFileAttente,
   retirerChangementsFiche,
   tablesAvecFile,
+  changementsDuCompte,
   type ChangementEnAttente,
   type TablesClient,
 } from './file-attente';
@@ -145,7 +146,7 @@ export class SessionClientLan {
 
   /** The tables received, with the queue laid over them, and their counts. */
   private tablesRecues(recues: Record<string, unknown>, file = this.e.file): Pick<EtatClient, 'tables' | 'comptages'> {
-    const tables = tablesAvecFile(recues, TABLES_MODULES, file);
+    const tables = tablesAvecFile(recues, TABLES_MODULES, changementsDuCompte(file, this.e.compte?.id));
     return { tables, comptages: compterTables(tables, CATALOGUE_MODULES) };
   }
 
@@ -243,9 +244,18 @@ export class SessionClientLan {
             record: demande.record,
             base_version: demande.base_version,
             cree_le: this.maintenant(),
+            compte_id: this.e.compte?.id,
           }
-        : { op_uuid: nouvelUuid(), type: 'delete', table: demande.table, id: demande.id, cree_le: this.maintenant() };
-    const r = await this.d.api.changer({ ...c, force: false }, token);
+        : {
+            op_uuid: nouvelUuid(),
+            type: 'delete',
+            table: demande.table,
+            id: demande.id,
+            cree_le: this.maintenant(),
+            compte_id: this.e.compte?.id,
+          };
+    const { compte_id: _auteur, ...envoi } = c;
+    const r = await this.d.api.changer({ ...envoi, force: false }, token);
     if (r.revoque === true) {
       await this.terminer(texte(r.erreur) || MESSAGES_CLIENT.revoqueEnvoi, false);
       return { ok: false, message: texte(r.erreur) || MESSAGES_CLIENT.revoqueEnvoi };
@@ -277,8 +287,10 @@ export class SessionClientLan {
     const conflits: EntreeConflit[] = [];
     let arret: 'reseau' | 'revocation' | null = null;
     let messageRevocation = '';
-    for (const c of [...this.e.file]) {
-      const r = await this.d.api.changer({ ...c, force: false }, token);
+    // Only this account's changes go out under its token; the others wait for their authors.
+    for (const c of changementsDuCompte(this.e.file, this.e.compte?.id)) {
+      const { compte_id: _auteur, ...envoi } = c;
+      const r = await this.d.api.changer({ ...envoi, force: false }, token);
       if (r.revoque === true) {
         arret = 'revocation';
         messageRevocation = texte(r.erreur) || MESSAGES_CLIENT.revoqueRejeu;
@@ -315,7 +327,8 @@ export class SessionClientLan {
   synchroniser(): Promise<void> {
     if (!this.e.token || !this.e.compte) return Promise.resolve();
     if (this.synchronisation) return this.synchronisation;
-    const travail = (this.e.file.length > 0 ? this.rejouer() : this.rafraichir()).finally(() => {
+    const aRejouer = changementsDuCompte(this.e.file, this.e.compte.id).length > 0;
+    const travail = (aRejouer ? this.rejouer() : this.rafraichir()).finally(() => {
       this.synchronisation = null;
     });
     this.synchronisation = travail;
@@ -338,8 +351,10 @@ export class SessionClientLan {
         record: entree.local as Fiche,
         base_version: Number(entree.distant.version_enregistrement) || 0,
         cree_le: this.maintenant(),
+        compte_id: this.e.compte?.id,
       };
-      const r = await this.d.api.changer({ ...c, force: true }, token);
+      const { compte_id: _auteur, ...envoi } = c;
+      const r = await this.d.api.changer({ ...envoi, force: true }, token);
       if (r.revoque === true) {
         await this.terminer(texte(r.erreur) || MESSAGES_CLIENT.revoqueEnvoi, false);
         return;

@@ -7,6 +7,8 @@ import { ouvrirWhatsApp } from '../../documents/whatsapp';
 import { messageInvitation, type Invitation } from '../invitations';
 import { encoderQrSvg } from '../qr/encoderQrSvg';
 
+export const MESSAGE_COPIE_IMPOSSIBLE = 'Copie impossible : sélectionnez le texte et copiez-le à la main.';
+
 /** Clipboard of the page; the older copy command where the asynchronous one is missing. */
 export async function copierTexte(texte: string): Promise<boolean> {
   try {
@@ -61,7 +63,9 @@ export function BlocInvitation({
             type="button"
             className="zephal-btn"
             onClick={async () => {
-              if (await copierTexte(invitation.lien_local)) afficherMessage("Lien d'invitation exact copié dans le presse-papiers.");
+              afficherMessage(
+                (await copierTexte(invitation.lien_local)) ? "Lien d'invitation exact copié dans le presse-papiers." : MESSAGE_COPIE_IMPOSSIBLE,
+              );
             }}
           >
             <Icone nom="lien" />
@@ -71,7 +75,7 @@ export function BlocInvitation({
             type="button"
             className="zephal-btn"
             onClick={async () => {
-              if (await copierTexte(texte)) afficherMessage("Message d'invitation copié dans le presse-papiers.");
+              afficherMessage((await copierTexte(texte)) ? "Message d'invitation copié dans le presse-papiers." : MESSAGE_COPIE_IMPOSSIBLE);
             }}
           >
             <Icone nom="copier" />
@@ -81,7 +85,11 @@ export function BlocInvitation({
             type="button"
             className="zephal-btn primaire"
             data-testid="btn-whatsapp-invitation"
-            onClick={() => void ouvrirWhatsApp(texte, invitation.telephone_whatsapp.trim() || undefined)}
+            onClick={() =>
+              void ouvrirWhatsApp(texte, invitation.telephone_whatsapp.trim() || undefined).then((r) => {
+                if (!r.ok) afficherMessage(r.message);
+              })
+            }
           >
             <Icone nom="whatsapp" />
             Envoyer sur WhatsApp

@@ -6,17 +6,20 @@ import { Icone } from '../../core/Icone';
 import { useShell } from '../../core/ecran/contexte';
 import { base64DepuisTexte } from '../../documents/base64';
 import { enregistrerFichier } from '../../documents/livraison';
-import { exporterPaquet, importerPaquet } from '../../data/sync';
 import type { Compte } from '../../core/compte';
 import { CHOIX_ROLES_COLLABORATEUR } from '../../core/roles';
 import { NOM_WIFI_PAR_DEFAUT, ROLE_COLLABORATEUR_PAR_DEFAUT } from '../collaborateurs';
-import { basculerActif, creerCollaborateur, reinviter, verifierCode } from '../operations-equipe';
+import { MESSAGE_ROLE_EQUIPE, operationsEquipe as op } from '../operations-autorisees';
 import { BlocInvitation } from './BlocInvitation';
 import { CartePartage } from './CartePartage';
 import { useEquipe, useEtatPartage } from './contexte-equipe';
 import { TableComptes } from './TableComptes';
 
 const chiffres = (texte: string) => texte.replace(/\D+/g, '').slice(0, 6);
+
+const MESSAGE_ERREUR_EQUIPE = "Erreur de la base de données locale : l'opération n'a pas été enregistrée.";
+export const MESSAGE_LIEN_APRES_PARTAGE =
+  'Le partage Wi-Fi est arrêté : le lien et le QR code de cette invitation fonctionneront une fois le partage démarré.';
 
 export function EcranEquipe() {
   const shell = useShell();
@@ -35,6 +38,7 @@ export function EcranEquipe() {
   const [code, setCode] = useState('');
   const [occupe, setOccupe] = useState(false);
 
+  const acteur = { role: shell.compte?.role, clientLan: shell.clientLan };
   const afficher = useCallback((message: string) => partage?.definirMessage(message), [partage]);
   const versionComptes = etat?.versionComptes ?? 0;
   useEffect(() => {
@@ -57,9 +61,10 @@ export function EcranEquipe() {
   const creer = async (evenement: FormEvent) => {
     evenement.preventDefault();
     if (occupe) return;
+    if (!shell.droits.peutGererEquipe || shell.clientLan) return afficher(MESSAGE_ROLE_EQUIPE);
     setOccupe(true);
     try {
-      const r = await creerCollaborateur(base, { nomComplet, identifiant, motDePasse, pin, role, telephone }, shell.utilisateur, partage.adresseBase());
+      const r = await op.creerCollaborateur(acteur, base, { nomComplet, identifiant, motDePasse, pin, role, telephone }, shell.utilisateur, partage.adresseBase());
       if (!r.ok) return afficher(r.message);
       partage.prendreInvitations(r.invitations, r.invitation);
       setNomComplet('');
@@ -68,42 +73,60 @@ export function EcranEquipe() {
       setPin('');
       comptesChanges();
       await partage.publierMaintenant();
-      afficher(r.message);
+      afficher(avecAvertissementLien(r.message));
     } catch {
-      afficher("Erreur de la base de données locale : l'opération n'a pas été enregistrée.");
+      afficher(MESSAGE_ERREUR_EQUIPE);
     } finally {
       setOccupe(false);
     }
   };
 
-  const inviter = async (compte: Compte) => {
-    const r = await reinviter(base, compte, partage.adresseBase());
-    if (!r.ok) return afficher(r.message);
-    partage.prendreInvitations(r.invitations, r.invitation);
-    await partage.publierMaintenant();
-    afficher(r.message);
+  /** Every action of the screen: a role that may not manage the team is refused, and a failure is said in French. */
+  const protege = async (action: () => Promise<void>) => {
+    if (!shell.droits.peutGererEquipe || shell.clientLan) return afficher(MESSAGE_ROLE_EQUIPE);
+    try {
+      await action();
+    } catch {
+      afficher(MESSAGE_ERREUR_EQUIPE);
+    }
   };
+  const avecAvertissementLien = (message: string) => (partage.partageActif() ? message : `${message} ${MESSAGE_LIEN_APRES_PARTAGE}`);
 
-  const basculer = async (compte: Compte) => {
-    const r = await basculerActif(base, compte, shell.utilisateur);
-    if (!r) return;
-    await partage.apresBasculeCompte();
-    afficher(r.message);
-  };
+  const inviter = (compte: Compte) =>
+    protege(async () => {
+      const r = await op.reinviter(acteur, base, compte, partage.adresseBase());
+      if (!r.ok) return afficher(r.message);
+      partage.prendreInvitations(r.invitations, r.invitation);
+      await partage.publierMaintenant();
+      afficher(avecAvertissementLien(r.message));
+    });
 
-  const verifier = async (evenement: FormEvent) => {
+  const basculer = (compte: Compte) =>
+    protege(async () => {
+      const issue = await op.basculerActif(acteur, base, compte, shell.utilisateur);
+      if (!issue.ok) return afficher(issue.message);
+      const r = issue.resultat;
+      if (!r) return;
+      await partage.apresBasculeCompte();
+      afficher(r.message);
+    });
+
+  const verifier = (evenement: FormEvent) => {
     evenement.preventDefault();
-    const r = await verifierCode(base, code);
-    if (!r.ok) return afficher(r.message);
-    partage.prendreInvitations(r.invitations);
-    setCode('');
-    afficher(r.message);
+    return protege(async () => {
+      const r = await op.verifierCode(acteur, base, code);
+      if (!r.ok) return afficher(r.message);
+      partage.prendreInvitations(r.invitations);
+      setCode('');
+      afficher(r.message);
+    });
   };
 
-  const exporter = async () => {
-    const r = await exporterPaquet(base, async (nom, type, texte) => enregistrerFichier(nom, type, base64DepuisTexte(texte), false));
-    afficher(r.message);
-  };
+  const exporter = () =>
+    protege(async () => {
+      const r = await op.exporterPaquet(acteur, base, async (nom, type, texte) => enregistrerFichier(nom, type, base64DepuisTexte(texte), false));
+      afficher(r.message);
+    });
 
   const importer = async (evenement: ChangeEvent<HTMLInputElement>) => {
     const fichier = evenement.target.files?.[0];
@@ -115,10 +138,12 @@ export function EcranEquipe() {
     } catch {
       return afficher('Fichier de synchronisation invalide.');
     }
-    const r = await importerPaquet(base, texte, shell.utilisateur);
-    await shell.recompter();
-    if (r.ok) equipe?.conflits.ajouter(r.conflits);
-    afficher(r.message);
+    await protege(async () => {
+      const r = await op.importerPaquet(acteur, base, texte, shell.utilisateur);
+      await shell.recompter();
+      if (r.ok) equipe?.conflits.ajouter(r.conflits);
+      afficher(r.message);
+    });
   };
 
   const invitation = etat.invitationCourante;

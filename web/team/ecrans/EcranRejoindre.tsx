@@ -36,7 +36,11 @@ export function EcranRejoindre({ client, surConnecte }: { client: SessionClientL
 
   const changerOnglet = (nouvel: Onglet) => {
     setErreur('');
-    if (nouvel === 'connexion' && onglet !== 'connexion') setCompte(null);
+    // "Connexion directe" is a login without code: the code, salt and identifier a code brought are forgotten.
+    if (nouvel === 'connexion') {
+      setCompte(null);
+      setIdentifiant('');
+    }
     setOnglet(nouvel);
   };
 

@@ -240,8 +240,13 @@ export class ControlePartage {
       }
       const statut = r.valeur;
       const courante = this.e.invitationCourante;
-      if (courante && statut.url_base) {
-        this.changer({ invitationCourante: { ...courante, lien_local: lienInvitation(statut.url_base, courante.code) } });
+      if (statut.url_base) {
+        // Links made while sharing was off point at this window's own address: every one is rebuilt on the LAN address.
+        const url = statut.url_base;
+        this.changer({
+          invitations: this.e.invitations.map((i) => ({ ...i, lien_local: lienInvitation(url, i.code) })),
+          ...(courante ? { invitationCourante: { ...courante, lien_local: lienInvitation(url, courante.code) } } : {}),
+        });
       }
       this.appliquerStatut(statut);
       await ajouterJournal(this.d.base, this.d.utilisateur(), ACTIONS_JOURNAL.DEMARRAGE_WIFI_LOCAL, statut.url_base, 'actif');
