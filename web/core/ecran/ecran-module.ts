@@ -10,6 +10,10 @@ export interface ProprietesEcranModule {
   role: string;
   modeFormation: boolean;
   clientLan: boolean;
+  /** A record to show once the list is loaded (opened from the dashboard); absent or unknown ids show the list. */
+  ficheAOuvrir?: string | null;
+  /** The record asked for was shown, or is not there: the shell forgets the request. */
+  surFicheOuverte?(): void;
   surVueChangee(vue: VueModule): void;
   surSaisieChangee(nonEnregistree: boolean): void;
   surDonneesChangees(): void;
