@@ -210,7 +210,11 @@ export function Shell(p: ProprietesShell) {
           <BarreLaterale {...navigation} />
           <main className="zephal-principal">
             {descripteur.afficherBarreContextuelle && <BarreContextuelle ecran={nav.ecran} ouvrirEcran={ouvrirEcran} />}
-            <AvisEcheances compteId={compte?.id ?? utilisateur} ouvrirEcheances={() => ouvrirEcran('echeances')} />
+            <AvisEcheances
+              compteId={compte?.id ?? utilisateur}
+              masque={nav.ecran === 'echeances'}
+              ouvrirEcheances={() => ouvrirEcran('echeances')}
+            />
             {ecranAutorise(nav.ecran, droits, clientLan) && <EcranCourant ecran={nav.ecran} module={proprietesModule} />}
           </main>
         </div>

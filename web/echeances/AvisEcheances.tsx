@@ -12,7 +12,14 @@ import { jourDuJour } from './jours';
 import { lireTablesModules } from './lecture';
 import { calculerEcheances } from './regles';
 
-export function AvisEcheances({ compteId, ouvrirEcheances }: { compteId: string; ouvrirEcheances(): void }) {
+export interface ProprietesAvis {
+  compteId: string;
+  /** On the deadline screen itself the notice has nothing to add. */
+  masque: boolean;
+  ouvrirEcheances(): void;
+}
+
+export function AvisEcheances({ compteId, masque, ouvrirEcheances }: ProprietesAvis) {
   const s = useShell();
   const client = useEquipe()?.client ?? null;
   const tablesClient = useEtatClient(client)?.tables ?? null;
@@ -49,7 +56,7 @@ export function AvisEcheances({ compteId, ouvrirEcheances }: { compteId: string;
     };
   }, [compteId, verifie, client, tablesClient, devise]);
 
-  if (!avis) return null;
+  if (!avis || masque) return null;
   return (
     <div className="zephal-info zephal-avis-echeances" role="status" data-testid="avis-echeances">
       <span>

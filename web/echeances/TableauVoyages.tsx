@@ -6,7 +6,7 @@ import { Icone } from '../core/Icone';
 import { formaterMontant } from '../core/montants';
 import { CLASSE_SEVERITE, ID_SEVERITE, pluriel } from './presentation';
 import type { Echeance } from './regles';
-import { partFinancee, type Avancement, type CarteVoyage, type Tableau } from './tableau';
+import { CARTES_ACCUEIL_MAX, partFinancee, type Avancement, type CarteVoyage, type Tableau } from './tableau';
 
 export interface ProprietesTableauVoyages {
   tableau: Tableau | null;
@@ -138,10 +138,18 @@ export function TableauVoyages(p: ProprietesTableauVoyages) {
         <p className="zephal-muted">Aucun voyage en préparation.</p>
       ) : (
         <div className="zephal-cartes-voyages">
-          {tableau.cartes.map((c) => (
+          {tableau.cartes.slice(0, CARTES_ACCUEIL_MAX).map((c) => (
             <Carte key={c.ficheId || c.code} c={c} devise={p.devise} ouvrirFiche={p.ouvrirFiche} />
           ))}
         </div>
+      )}
+      {tableau.cartes.length > CARTES_ACCUEIL_MAX && (
+        <p className="zephal-muted" data-testid="autres-voyages">
+          {pluriel(tableau.cartes.length - CARTES_ACCUEIL_MAX, 'autre voyage', 'autres voyages')} en préparation, au départ plus lointain :{' '}
+          <button type="button" className="zephal-btn discret" onClick={p.ouvrirEcheances}>
+            voir toutes les échéances
+          </button>
+        </p>
       )}
     </section>
   );

@@ -18,6 +18,9 @@ import {
   type Severite,
 } from './regles';
 
+/** Cards on the home screen: the nearest departures; the Échéances screen lists every trip. */
+export const CARTES_ACCUEIL_MAX = 12;
+
 /** Deadlines listed on each card. */
 export const ECHEANCES_PAR_CARTE = 3;
 

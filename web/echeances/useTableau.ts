@@ -28,6 +28,7 @@ export function useTableau(): Tableau | null {
   useEffect(() => {
     if (client) return;
     let annule = false;
+    marquer('zephal-tableau-lecture');
     lireTablesModules(obtenirBaseLocale())
       .then((tables) => {
         marquer('zephal-tableau-lu');
