@@ -4,19 +4,37 @@ import { dateDuJour, dateFr, validerDateStricte } from '../core/dates/dates';
 
 const MS_PAR_JOUR = 86_400_000;
 
+/**
+ * Records of one family share few distinct dates, and the dashboard reads thousands of them on every
+ * change: both conversions keep what they computed, up to a bound.
+ */
+const MEMOIRE_MAX = 20_000;
+const joursParTexte = new Map<string, number | null>();
+const textesParJour = new Map<number, string>();
+
+function retenir<K, V>(memoire: Map<K, V>, cle: K, valeur: V): V {
+  if (memoire.size >= MEMOIRE_MAX) memoire.clear();
+  memoire.set(cle, valeur);
+  return valeur;
+}
+
 /** The day of a "JJ/MM/AAAA" text, or null for anything that is not a real date. */
 export function jourDepuisDate(texte: unknown): number | null {
   if (typeof texte !== 'string' || texte.trim() === '') return null;
+  const connu = joursParTexte.get(texte);
+  if (connu !== undefined) return connu;
   const r = validerDateStricte(texte);
-  if (!r.valide || !r.iso) return null;
+  if (!r.valide || !r.iso) return retenir(joursParTexte, texte, null);
   const [annee, mois, jour] = r.iso.split('-').map(Number);
-  return Date.UTC(annee, mois - 1, jour) / MS_PAR_JOUR;
+  return retenir(joursParTexte, texte, Date.UTC(annee, mois - 1, jour) / MS_PAR_JOUR);
 }
 
 /** "JJ/MM/AAAA" of a day number. */
 export function dateDepuisJour(jour: number): string {
+  const connu = textesParJour.get(jour);
+  if (connu !== undefined) return connu;
   const d = new Date(jour * MS_PAR_JOUR);
-  return dateFr(d.getUTCDate(), d.getUTCMonth() + 1, d.getUTCFullYear());
+  return retenir(textesParJour, jour, dateFr(d.getUTCDate(), d.getUTCMonth() + 1, d.getUTCFullYear()));
 }
 
 /** The same calendar day `mois` months later; a day that the target month lacks becomes its last day. */

@@ -66,7 +66,39 @@ export interface Echeance {
   ficheId: string;
   /** The record's reference: its first list column. */
   reference: string;
-  phrase: string;
+  /** The French sentence; written on first read, since most items of a large base are never shown. */
+  readonly phrase: string;
+}
+
+type ChampsEcheance = Omit<Echeance, 'phrase'>;
+
+/** An item whose sentence is built when first read. */
+class EcheanceCalculee implements Echeance {
+  private texte: string | undefined;
+  constructor(
+    champs: ChampsEcheance,
+    private readonly rediger: () => string,
+  ) {
+    Object.assign(this, champs);
+  }
+  declare cle: string;
+  declare regle: IdRegle;
+  declare severite: Severite;
+  declare jour: number;
+  declare date: string;
+  declare joursRestants: number;
+  declare codeVoyage: string;
+  declare moduleId: IdModule;
+  declare table: string;
+  declare ficheId: string;
+  declare reference: string;
+  get phrase(): string {
+    if (this.texte === undefined) this.texte = this.rediger();
+    return this.texte;
+  }
+  toJSON(): Echeance {
+    return { ...(this as ChampsEcheance), phrase: this.phrase };
+  }
 }
 
 export interface EntreeEcheances {
@@ -89,7 +121,11 @@ const texte = (v: unknown): string => (typeof v === 'string' ? v.trim() : typeof
 
 /** Records typed by CSV import or by hand may carry "Annulé" or "Annulée": both are cancelled. */
 export function estAnnulee(fiche: ValeursFiche): boolean {
-  return texte(fiche.statut).toLowerCase().startsWith('annul');
+  const statut = fiche.statut;
+  // Most statuses do not start with an "a": they are ruled out without building a lower-cased copy.
+  if (typeof statut !== 'string' || statut.length < 5) return false;
+  const initiale = statut.trimStart()[0];
+  return (initiale === 'A' || initiale === 'a') && statut.trim().slice(0, 5).toLowerCase() === 'annul';
 }
 
 /** Training records never count; examples do, as in the lists. */
@@ -129,7 +165,7 @@ function reference(module: DefinitionModule, fiche: ValeursFiche): string {
 
 const entreParentheses = (v: unknown) => (texte(v) === '' ? '' : ` (${texte(v)})`);
 
-/** Computes every item, most pressing first: by date, then severity, then sentence. */
+/** Computes every item, most pressing first: by date, then severity. */
 export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
   const { aujourdhui, devise } = entree;
   const index = indexerVoyages(fichesDe(entree, MODULE_VOYAGES));
@@ -140,14 +176,14 @@ export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
     fiche: ValeursFiche,
     regle: IdRegle,
     jour: number,
-    phrase: string,
+    phrase: () => string,
     auMoinsAVenir = false,
   ) => {
     const joursRestants = jour - aujourdhui;
     const severite = severiteDepuisJours(joursRestants) ?? (auMoinsAVenir ? 'À venir' : null);
     if (!severite) return;
     const ficheId = texte(fiche.id);
-    echeances.push({
+    const champs: ChampsEcheance = {
       cle: `${module.id}:${ficheId}:${regle}`,
       regle,
       severite,
@@ -159,8 +195,8 @@ export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
       table: module.table,
       ficheId,
       reference: reference(module, fiche),
-      phrase,
-    });
+    };
+    echeances.push(new EcheanceCalculee(champs, phrase));
   };
 
   // Module 1: money still to raise close to departure; a return before the departure.
@@ -174,12 +210,13 @@ export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
         voyage,
         'financement',
         depart,
-        `Reste à réunir ${formaterMontant(reste, devise)} avant le départ du ${dateDepuisJour(depart)}${entreParentheses(voyage.destination)}.`,
+        () =>
+          `Reste à réunir ${formaterMontant(reste, devise)} avant le départ du ${dateDepuisJour(depart)}${entreParentheses(voyage.destination)}.`,
       );
     }
     if (depart !== null && retour !== null && retour < depart) {
       // A data error is always shown and counts as late: every other rule of the trip reads these dates.
-      echeances.push({
+      const champs: ChampsEcheance = {
         cle: `${MODULE_VOYAGES.id}:${texte(voyage.id)}:dates_voyage`,
         regle: 'dates_voyage',
         severite: 'En retard',
@@ -191,8 +228,13 @@ export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
         table: MODULE_VOYAGES.table,
         ficheId: texte(voyage.id),
         reference: reference(MODULE_VOYAGES, voyage),
-        phrase: `Date de retour ${dateDepuisJour(retour)} antérieure au départ du ${dateDepuisJour(depart)} : dates du voyage à corriger.`,
-      });
+      };
+      echeances.push(
+        new EcheanceCalculee(
+          champs,
+          () => `Date de retour ${dateDepuisJour(retour)} antérieure au départ du ${dateDepuisJour(depart)} : dates du voyage à corriger.`,
+        ),
+      );
     }
   }
 
@@ -210,7 +252,8 @@ export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
         piece,
         'rdv_visa',
         rdv,
-        `RDV / dépôt « ${typePiece} » le ${dateDepuisJour(rdv)}${entreParentheses(piece.organisme)}, pièce non validée.`,
+        () =>
+          `RDV / dépôt « ${typePiece} » le ${dateDepuisJour(rdv)}${entreParentheses(piece.organisme)}, pièce non validée.`,
       );
     }
     // Validity is checked whatever the piece's status: a validated passport still expires.
@@ -227,7 +270,8 @@ export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
           piece,
           'validite_passeport',
           depart,
-          `Passeport valable jusqu'au ${dateDepuisJour(validite)} : il doit l'être jusqu'au ${dateDepuisJour(requis)}, ${MOIS_VALIDITE_PASSEPORT_APRES_RETOUR} mois après le retour du ${dateDepuisJour(retour)}. À renouveler avant le départ.`,
+          () =>
+            `Passeport valable jusqu'au ${dateDepuisJour(validite)} : il doit l'être jusqu'au ${dateDepuisJour(requis)}, ${MOIS_VALIDITE_PASSEPORT_APRES_RETOUR} mois après le retour du ${dateDepuisJour(retour)}. À renouveler avant le départ.`,
           true,
         );
       }
@@ -237,7 +281,8 @@ export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
         piece,
         'validite_piece',
         depart,
-        `« ${typePiece} » valable jusqu'au ${dateDepuisJour(validite)}, avant le retour du ${dateDepuisJour(retour)} : à renouveler avant le départ.`,
+        () =>
+          `« ${typePiece} » valable jusqu'au ${dateDepuisJour(validite)}, avant le retour du ${dateDepuisJour(retour)} : à renouveler avant le départ.`,
         true,
       );
     }
@@ -255,7 +300,8 @@ export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
       resa,
       'confirmation_reservation',
       limite,
-      `« ${texte(resa.type_service) || 'Réservation'} »${entreParentheses(resa.compagnie_hotel)} non confirmé : à confirmer avant le ${dateDepuisJour(limite)}, ${JOURS_CONFIRMATION_AVANT_DEPART} jours avant le départ du ${dateDepuisJour(depart)}.`,
+      () =>
+        `« ${texte(resa.type_service) || 'Réservation'} »${entreParentheses(resa.compagnie_hotel)} non confirmé : à confirmer avant le ${dateDepuisJour(limite)}, ${JOURS_CONFIRMATION_AVANT_DEPART} jours avant le départ du ${dateDepuisJour(depart)}.`,
     );
   }
 
@@ -269,7 +315,8 @@ export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
       prep,
       'preparatif',
       limite,
-      `« ${texte(prep.designation) || texte(prep.categorie_prep) || 'Préparatif'} »${entreParentheses(prep.categorie_prep)} à terminer avant le ${dateDepuisJour(limite)}.`,
+      () =>
+        `« ${texte(prep.designation) || texte(prep.categorie_prep) || 'Préparatif'} »${entreParentheses(prep.categorie_prep)} à terminer avant le ${dateDepuisJour(limite)}.`,
     );
   }
 
@@ -285,19 +332,19 @@ export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
       mvt,
       'depense',
       date,
-      `Dépense prévue « ${texte(mvt.designation) || texte(mvt.categorie_depense) || 'Dépense'} » de ${formaterMontant(nombreOuZero(mvt.montant_mvt), devise)} à régler le ${dateDepuisJour(date)}, avant le départ du ${dateDepuisJour(depart)}.`,
+      () =>
+        `Dépense prévue « ${texte(mvt.designation) || texte(mvt.categorie_depense) || 'Dépense'} » de ${formaterMontant(nombreOuZero(mvt.montant_mvt), devise)} à régler le ${dateDepuisJour(date)}, avant le départ du ${dateDepuisJour(depart)}.`,
     );
   }
 
   return echeances.sort(comparerEcheances);
 }
 
+const RANG_SEVERITE: Record<Severite, number> = { 'En retard': 0, Urgent: 1, 'À venir': 2 };
+
+/** By date, then severity, then key (stable from one computation to the next). */
 export function comparerEcheances(a: Echeance, b: Echeance): number {
-  return (
-    a.jour - b.jour ||
-    SEVERITES.indexOf(a.severite) - SEVERITES.indexOf(b.severite) ||
-    (a.phrase < b.phrase ? -1 : a.phrase > b.phrase ? 1 : 0)
-  );
+  return a.jour - b.jour || RANG_SEVERITE[a.severite] - RANG_SEVERITE[b.severite] || (a.cle < b.cle ? -1 : a.cle > b.cle ? 1 : 0);
 }
 
 /** Number of items per severity. */

@@ -114,7 +114,8 @@ export function calculerTableau(entree: EntreeEcheances): Tableau {
     };
   });
   // The nearest departure first; trips without a date last.
-  cartes.sort((a, b) => (a.joursAvantDepart ?? Infinity) - (b.joursAvantDepart ?? Infinity) || a.code.localeCompare(b.code));
+  const rang = (c: CarteVoyage) => c.joursAvantDepart ?? Number.MAX_SAFE_INTEGER;
+  cartes.sort((a, b) => rang(a) - rang(b) || (a.code < b.code ? -1 : a.code > b.code ? 1 : 0));
   return { cartes, echeances, comptes: compterParSeverite(echeances) };
 }
 
