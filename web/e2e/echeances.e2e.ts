@@ -10,7 +10,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { lancerChromium, requetesBloquees } from './support/chromium';
 import type { ServeurStatique } from './support/serveur-statique';
-import { attendreTexte, servirApplication } from './outils-application';
+import { ajouterDansStore, attendreTexte, servirApplication } from './outils-application';
 import { dansJours, semerVoyages } from './outils-echeances';
 import { attendreMessage, ouvrirApplication, ouvrirModule, sansErreur, texte } from './outils-modules';
 
@@ -194,6 +194,30 @@ describe('échéances', () => {
     await sansErreur(s);
   }, 240_000);
 
+  it('un lecteur voit les mêmes cartes et l’avis, et ouvre les fiches sans rien pouvoir modifier', async () => {
+    const s = await ouvrirApplication(navigateur, serveur.url, { exemples: false });
+    const { page } = s;
+    await ajouterDansStore(page, 'comptes', {
+      id: 'ffffffff-0000-4000-8000-0000000000ec',
+      identifiant: 'lea',
+      nom_affiche: 'lea',
+      nom_complet: 'Léa Mboumba',
+      role: 'lecteur',
+      sel_hex: '00',
+      pin_hash_hex: '00',
+      actif: true,
+      cree_le: '2026-12-01T10:00:00.000Z',
+    });
+    await page.evaluate(() => sessionStorage.setItem('zephal-session-uid', 'ffffffff-0000-4000-8000-0000000000ec'));
+    await semerVoyages(page, 3, 12);
+    await attendreTexte(page, 'avis-echeances', /échéances? en retard/);
+    expect(await page.locator('.zephal-sous-titre').textContent()).toContain('(Lecteur)');
+    expect(await page.locator('.zephal-carte-voyage').count()).toBe(3);
+    await page.locator('.zephal-carte-voyage .zephal-echeance').first().click();
+    await page.locator('[data-testid^="fiche-module"]').first().waitFor();
+    expect(await page.locator('[data-testid^="modifier-fiche-"]').count()).toBe(0);
+    await sansErreur(s);
+  }, 120_000);
 });
 
 describe.each([
