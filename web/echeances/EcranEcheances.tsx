@@ -22,6 +22,8 @@ import { LigneEcheance } from './TableauVoyages';
 import { useTableau } from './useTableau';
 
 const TOUS = '';
+/** Trips drawn at first and at each "Afficher plus": a large base stays quick to open. */
+const GROUPES_PAR_PAGE = 20;
 const MIME_ICS = 'text/calendar;charset=utf-8';
 
 interface Groupe {
@@ -51,6 +53,7 @@ export default function EcranEcheances() {
   const [filtre, setFiltre] = useState(TOUS);
   const [message, setMessage] = useState('');
   const [occupe, setOccupe] = useState(false);
+  const [nombreGroupes, setNombreGroupes] = useState(GROUPES_PAR_PAGE);
   const devise = s.structure.devise || DEVISE_PAR_DEFAUT;
 
   const groupes = useMemo<Groupe[]>(() => {
@@ -151,7 +154,7 @@ export default function EcranEcheances() {
         </div>
       )}
       {tableau && visibles.length === 0 && <p className="zephal-muted">Aucun voyage en préparation.</p>}
-      {visibles.map((g) => (
+      {visibles.slice(0, nombreGroupes).map((g) => (
         <section key={g.voyage.code} className="zephal-card zephal-groupe-echeances" data-testid={`groupe-echeances-${g.voyage.code}`}>
           <header className="zephal-groupe-echeances-entete">
             <h3>
@@ -189,6 +192,16 @@ export default function EcranEcheances() {
           })}
         </section>
       ))}
+      {visibles.length > nombreGroupes && (
+        <button
+          type="button"
+          className="zephal-btn"
+          data-testid="afficher-plus-echeances"
+          onClick={() => setNombreGroupes((n) => n + GROUPES_PAR_PAGE)}
+        >
+          Afficher plus de voyages ({visibles.length - nombreGroupes} restants)
+        </button>
+      )}
     </section>
   );
 }
