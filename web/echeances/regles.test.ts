@@ -131,6 +131,7 @@ describe('records the rules leave out', () => {
     ['impossible date', rdv({ date_rdv: '31/02/2027' })],
     ['date of another shape', rdv({ date_rdv: 20270303 })],
     ['trip already done', { voyages_projets: [voyage({ statut: STATUTS.voyageEffectue })], ...rdv({}) }],
+    ['trip cancelled', { voyages_projets: [voyage({ statut: 'Annulée' })], ...rdv({}) }],
     ['trip without dates', { voyages_projets: [voyage({ date_depart: '', date_retour: '' })], vols_hebergements: [{ id: 'r', code_voyage: 'VIZ-1', statut: 'Option bloquée' }] }],
   ])('%s', (_nom, tables) => {
     expect(calculer(tables as unknown as Record<string, ValeursFiche[]>)).toEqual([]);

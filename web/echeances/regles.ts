@@ -136,12 +136,16 @@ export function fichesDe(entree: EntreeEcheances, module: DefinitionModule): Val
 }
 
 /** A trip still being prepared: neither done nor cancelled. */
-export const voyageActif = (voyage: ValeursFiche) => texte(voyage.statut) !== STATUTS.voyageEffectue;
+export const voyageActif = (voyage: ValeursFiche) => texte(voyage.statut) !== STATUTS.voyageEffectue && !estAnnulee(voyage);
+
+/** Trips of the base, cancelled ones included (their records raise nothing); training trips never. */
+export const voyagesDe = (entree: EntreeEcheances) =>
+  (entree.tables[MODULE_VOYAGES.table] ?? []).filter((v) => v.est_formation !== true);
 
 export interface IndexVoyages {
   /** Active trips by code (the first one when a code repeats). */
   actifs: Map<string, ValeursFiche>;
-  /** Codes of trips that are over: their records no longer raise items. */
+  /** Codes of trips that are over or cancelled: their records no longer raise items. */
   termines: Set<string>;
 }
 
@@ -168,7 +172,7 @@ const entreParentheses = (v: unknown) => (texte(v) === '' ? '' : ` (${texte(v)})
 /** Computes every item, most pressing first: by date, then severity. */
 export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
   const { aujourdhui, devise } = entree;
-  const index = indexerVoyages(fichesDe(entree, MODULE_VOYAGES));
+  const index = indexerVoyages(voyagesDe(entree));
   const echeances: Echeance[] = [];
 
   const ajouter = (

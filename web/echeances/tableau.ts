@@ -1,6 +1,5 @@
 // The home dashboard's figures: one card per trip still in preparation, with its countdown, money,
 // progress of the other modules and its next deadlines, and the counts of late and urgent items.
-import { MODULE_VOYAGES } from '../core/catalogue/module1';
 import { MODULE_VISA } from '../core/catalogue/module2';
 import { MODULE_VOLS } from '../core/catalogue/module3';
 import { MODULE_SANTE } from '../core/catalogue/module4';
@@ -16,6 +15,7 @@ import {
   type Echeance,
   type EntreeEcheances,
   type Severite,
+  voyagesDe,
 } from './regles';
 
 /** Cards on the home screen: the nearest departures; the Échéances screen lists every trip. */
@@ -80,7 +80,7 @@ const vide = (): Avancement => ({ faits: 0, total: 0 });
 
 export function calculerTableau(entree: EntreeEcheances): Tableau {
   const echeances = calculerEcheances(entree);
-  const { actifs } = indexerVoyages(fichesDe(entree, MODULE_VOYAGES));
+  const { actifs } = indexerVoyages(voyagesDe(entree));
   const pieces = avancements(fichesDe(entree, MODULE_VISA), STATUTS.pieceValidee);
   const reservations = avancements(fichesDe(entree, MODULE_VOLS), STATUTS.reservationConfirmee);
   const preparatifs = avancements(fichesDe(entree, MODULE_SANTE), STATUTS.preparatifFait);
