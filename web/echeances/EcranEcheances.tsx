@@ -41,9 +41,12 @@ async function ouvrirLien(url: string): Promise<void> {
   }
 }
 
-/** The organisation's default WhatsApp number, when its settings hold one. */
+/**
+ * The organisation's "Numéro WhatsApp par défaut", when its settings hold one (read as stored, so
+ * that a structure written before the setting existed simply has none).
+ */
 function numeroOrganisation(structure: object): string | undefined {
-  const numero = (structure as { numeroWhatsApp?: unknown }).numeroWhatsApp;
+  const numero = (structure as { numeroWhatsAppDefaut?: unknown }).numeroWhatsAppDefaut;
   return typeof numero === 'string' ? numero : undefined;
 }
 
