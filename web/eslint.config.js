@@ -39,10 +39,11 @@ export const MODULES_PURS = [
   'core/ecran/evenements.ts',
   'core/parametres/{pays,structure,preferences-formulaire}.ts',
   'security/{hachage,inactivite,deverrouillage,assistant}.ts',
+  'echeances/{jours,regles,tableau,ics,sorties,avis}.ts',
 ];
 
 /** Feature folders: they build on web/core and are composed by web/app. */
-const DOSSIERS_FONCTIONNELS = ['modules', 'security', 'team', 'data', 'documents', 'training'];
+const DOSSIERS_FONCTIONNELS = ['modules', 'security', 'team', 'data', 'documents', 'training', 'echeances'];
 
 // Imports run downward only: app -> features -> core. A relative import is matched on the folder it
 // reaches, whatever the number of "../" before it.

@@ -8,11 +8,15 @@ import { CATALOGUE_MODULES } from '../core/catalogue';
 import { libelleRole } from '../core/roles';
 import { useShell } from '../core/ecran/contexte';
 import { useEquipe, useEtatClient } from '../team/ecrans/contexte-equipe';
+import { TableauVoyages } from '../echeances/TableauVoyages';
+import { useTableau } from '../echeances/useTableau';
+import { DEVISE_PAR_DEFAUT } from '../core/montants';
 
 export function Accueil() {
   const s = useShell();
   const etatClient = useEtatClient(useEquipe()?.client ?? null);
   const [chargement, setChargement] = useState(false);
+  const tableau = useTableau();
   const pays = paysParCode(s.structure.paysCode);
   const total = CATALOGUE_MODULES.reduce((somme, m) => somme + (s.comptages[m.id] ?? 0), 0);
   const nomComplet = s.compte?.nom_complet ?? s.utilisateur;
@@ -84,6 +88,12 @@ export function Accueil() {
           </div>
         )}
       </div>
+      <TableauVoyages
+        tableau={tableau}
+        devise={s.structure.devise || DEVISE_PAR_DEFAUT}
+        ouvrirFiche={s.ouvrirFiche}
+        ouvrirEcheances={() => s.ouvrirEcran('echeances')}
+      />
       <h3 className="zephal-section-titre">Accès rapide aux cinq modules</h3>
       <div className="zephal-acces-rapide">
         {CATALOGUE_MODULES.map((m) => (

@@ -90,6 +90,9 @@ export function TiroirModules(p: ProprietesTiroir) {
           <Entree actif={p.ecran === 'accueil'} icone="accueil" testId="drawer-accueil" onClick={() => p.ouvrirEcran('accueil', true)}>
             Tableau de bord
           </Entree>
+          <Entree actif={p.ecran === 'echeances'} icone="calendrier" testId="drawer-echeances" onClick={() => p.ouvrirEcran('echeances')}>
+            Échéances
+          </Entree>
         </Section>
         <Section titre="Modules métier">
           {CATALOGUE_MODULES.map((m) => (
@@ -159,6 +162,9 @@ export function BarreLaterale(p: ProprietesNavigation) {
     <nav className="zephal-laterale" aria-label="Navigation principale">
       <Entree actif={p.ecran === 'accueil'} icone="accueil" testId="nav-accueil" titre="Accueil" onClick={() => p.ouvrirEcran('accueil', true)}>
         <span className="zephal-libelle-nav">Accueil</span>
+      </Entree>
+      <Entree actif={p.ecran === 'echeances'} icone="calendrier" testId="nav-echeances" titre="Échéances" onClick={() => p.ouvrirEcran('echeances')}>
+        <span className="zephal-libelle-nav">Échéances</span>
       </Entree>
       {CATALOGUE_MODULES.map((m) => (
         <Entree

@@ -29,6 +29,7 @@ import {
 import type { Presentation } from './presentation';
 import { useEquipe } from '../team/ecrans/contexte-equipe';
 import { BanniereEquipe, DialogueConflits } from '../team/ecrans/Dialogues';
+import { AvisEcheances } from '../echeances/AvisEcheances';
 
 export interface ProprietesShell {
   compte: Compte | null;
@@ -60,6 +61,11 @@ export function Shell(p: ProprietesShell) {
   );
   const ouvrirModule = useCallback(
     (moduleId: string) => setNav((e) => demanderNavigation(e, { type: 'module', moduleId }, droits, clientLan)),
+    [setNav, droits, clientLan],
+  );
+  const ouvrirFiche = useCallback(
+    (moduleId: string, ficheId: string) =>
+      setNav((e) => demanderNavigation(e, { type: 'module', moduleId, ficheId }, droits, clientLan)),
     [setNav, droits, clientLan],
   );
   const fermerTiroirs = useCallback(() => setNav((e) => ({ ...e, tiroirModules: false, tiroirPlus: false })), [setNav]);
@@ -127,6 +133,7 @@ export function Shell(p: ProprietesShell) {
     changerPreferencesFormulaire: presentation.changerPreferencesFormulaire,
     ouvrirEcran,
     ouvrirModule,
+    ouvrirFiche,
     retour,
     comptages: p.comptages,
     recompter,
@@ -146,6 +153,8 @@ export function Shell(p: ProprietesShell) {
     modeFormation: p.modeFormation,
     clientLan,
     ouverture: nav.ouvertures,
+    ficheAOuvrir: nav.ficheAOuvrir,
+    surFicheOuverte: () => setNav((e) => (e.ficheAOuvrir === null ? e : { ...e, ficheAOuvrir: null })),
     surVueChangee: (vue) => setNav((e) => ({ ...e, vueModule: vue })),
     surSaisieChangee: (nonEnregistree) => setNav((e) => ({ ...e, saisieNonEnregistree: nonEnregistree })),
     surDonneesChangees: () => void recompter(),
@@ -202,6 +211,11 @@ export function Shell(p: ProprietesShell) {
           <BarreLaterale {...navigation} />
           <main className="zephal-principal">
             {descripteur.afficherBarreContextuelle && <BarreContextuelle ecran={nav.ecran} ouvrirEcran={ouvrirEcran} />}
+            <AvisEcheances
+              compteId={compte?.id ?? utilisateur}
+              masque={nav.ecran === 'echeances'}
+              ouvrirEcheances={() => ouvrirEcran('echeances')}
+            />
             {ecranAutorise(nav.ecran, droits, clientLan) && <EcranCourant ecran={nav.ecran} module={proprietesModule} />}
           </main>
         </div>

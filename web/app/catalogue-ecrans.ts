@@ -49,7 +49,7 @@ export const CATALOGUE_ECRANS: Readonly<Record<IdEcran, DescripteurEcran>> = {
     titreDefaut: 'Tableau de bord',
     estSecondaire: false,
     pointsEntree: ['demarrage', 'menu_modules', 'menu_plus', 'bouton_accueil'],
-    destinationsSortie: ['module', 'parametres', 'equipe', 'journal', 'formation', 'aide', 'apropos'],
+    destinationsSortie: ['module', 'echeances', 'parametres', 'equipe', 'journal', 'formation', 'aide', 'apropos'],
     protectionSaisie: false,
     barresRequises: ['superieure', 'inferieure'],
     afficherBarreContextuelle: false,
@@ -74,6 +74,7 @@ export const CATALOGUE_ECRANS: Readonly<Record<IdEcran, DescripteurEcran>> = {
       "Dépile l'historique réel ou ferme la sous-vue (formulaire/fiche/PDF) avec conservation du contexte",
     comportementFermer: 'Ferme la sous-vue active sans perte silencieuse',
   },
+  echeances: secondaire('echeances', 'Échéances', ['menu_modules', 'menu_plus', 'accueil', 'demarrage'], ['precedent', 'accueil', 'module']),
   parametres: secondaire(
     'parametres',
     'Paramètres',

@@ -1,6 +1,6 @@
 // Which component renders each screen of the catalogue inside the main area.
 // The module screen plugs in through ECRAN_MODULE.
-import type { ComponentType } from 'react';
+import { lazy, Suspense, type ComponentType } from 'react';
 import { EcranParametres } from './parametres/EcranParametres';
 import type { IdEcran } from '../core/ecran/contexte';
 import { Accueil } from './Accueil';
@@ -18,6 +18,9 @@ function EcranModuleAvecLan(p: ProprietesEcranModule) {
   return <EcranModule {...p} {...useModuleLan()} />;
 }
 
+// The deadline screen loads on its first visit: the home screen needs none of its code.
+const EcranEcheances = lazy(() => import('../echeances/EcranEcheances'));
+
 export const ECRAN_MODULE: ComponentType<ProprietesEcranModule> = EcranModuleAvecLan;
 
 export function EcranCourant({ ecran, module }: { ecran: IdEcran; module: ProprietesEcranModule }) {
@@ -26,6 +29,12 @@ export function EcranCourant({ ecran, module }: { ecran: IdEcran; module: Propri
       return <Accueil />;
     case 'module':
       return <ECRAN_MODULE key={`${module.moduleId}:${module.ouverture ?? 0}`} {...module} />;
+    case 'echeances':
+      return (
+        <Suspense fallback={<p className="zephal-muted">Chargement…</p>}>
+          <EcranEcheances />
+        </Suspense>
+      );
     case 'parametres':
       return <EcranParametres />;
     case 'journal':

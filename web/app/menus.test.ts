@@ -8,7 +8,7 @@ describe('menu entries', () => {
 
   it('a reader has no settings, team or journal entry in any menu', () => {
     expect(libelles('modules', 'lecteur')).toEqual(['Formation', 'Aide interactive', 'À propos']);
-    expect(libelles('plus', 'lecteur')).toEqual(['Tableau de bord', 'Formation', 'Aide', 'À propos']);
+    expect(libelles('plus', 'lecteur')).toEqual(['Tableau de bord', 'Échéances', 'Formation', 'Aide', 'À propos']);
     expect(libelles('laterale', 'lecteur')).toEqual(['Formation', 'Aide', 'À propos']);
   });
 

@@ -16,6 +16,7 @@ export interface EntreeMenu {
 
 const ICONES: Record<Exclude<IdEcran, 'module'>, NomIcone> = {
   accueil: 'accueil',
+  echeances: 'calendrier',
   parametres: 'parametres',
   equipe: 'equipe',
   journal: 'journal',
@@ -35,6 +36,7 @@ const LIBELLES: Record<Menu, Array<[Exclude<IdEcran, 'module'>, string]>> = {
   ],
   plus: [
     ['accueil', 'Tableau de bord'],
+    ['echeances', 'Échéances'],
     ['parametres', 'Paramètres'],
     ['equipe', 'Équipe & Wi-Fi'],
     ['journal', 'Audit SHA-256'],

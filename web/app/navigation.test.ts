@@ -108,3 +108,15 @@ describe('navigation', () => {
     expect(etapeRetour(base, rien)).toBe('module');
   });
 });
+
+describe('opening a record from the dashboard', () => {
+  it('asks the module screen for the record, and any later navigation or back forgets it', () => {
+    const depuisEcheances = naviguer(etatInitial('module1'), ecran('echeances'));
+    const ouverte = naviguer(depuisEcheances, { type: 'module', moduleId: 'module2', ficheId: 'f-1' });
+    expect([ouverte.ecran, ouverte.moduleId, ouverte.ficheAOuvrir]).toEqual(['module', 'module2', 'f-1']);
+    expect(ouverte.historique.at(-1)).toEqual({ ecran: 'echeances' });
+    expect(naviguer(ouverte, module('module3')).ficheAOuvrir).toBeNull();
+    const retour = retourHistorique(ouverte);
+    expect([retour.ecran, retour.ficheAOuvrir]).toEqual(['echeances', null]);
+  });
+});

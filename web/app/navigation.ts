@@ -10,7 +10,7 @@ import { depilerHistorique, empilerHistorique, type Position } from './historiqu
 
 export type ActionNavigation =
   | { type: 'ecran'; ecran: Exclude<IdEcran, 'module'>; viderHistorique: boolean }
-  | { type: 'module'; moduleId: string };
+  | { type: 'module'; moduleId: string; ficheId?: string };
 
 export interface EtatNavigation {
   ecran: IdEcran;
@@ -22,6 +22,8 @@ export interface EtatNavigation {
   tiroirPlus: boolean;
   /** A navigation waiting for the answer of the protection dialog. */
   actionEnAttente: ActionNavigation | null;
+  /** A record the module screen shows once loaded (opened from the dashboard). */
+  ficheAOuvrir: string | null;
   /** Incremented by every navigation that opens a screen: the shell scrolls to the top. */
   ouvertures: number;
   /** Incremented whenever the home screen becomes current: the shell recounts the records. */
@@ -38,6 +40,7 @@ export function etatInitial(premierModuleId: string): EtatNavigation {
     tiroirModules: false,
     tiroirPlus: false,
     actionEnAttente: null,
+    ficheAOuvrir: null,
     ouvertures: 0,
     arriveesAccueil: 0,
   };
@@ -74,11 +77,13 @@ export function appliquerNavigation(etat: EtatNavigation, action: ActionNavigati
     saisieNonEnregistree: false,
     vueModule: 'liste' as VueModule,
     actionEnAttente: null,
+    ficheAOuvrir: null,
     ouvertures: etat.ouvertures + 1,
   };
   if (action.type === 'module') {
     return {
       ...commun,
+      ficheAOuvrir: action.ficheId ?? null,
       historique: empilerHistorique(etat.historique, position, { ecran: 'module', moduleId: action.moduleId }),
       ecran: 'module',
       moduleId: action.moduleId,
@@ -137,6 +142,7 @@ export function retourHistorique(etat: EtatNavigation): EtatNavigation {
     moduleId: ecran === 'module' && precedente.moduleId ? precedente.moduleId : etat.moduleId,
     vueModule: 'liste',
     saisieNonEnregistree: false,
+    ficheAOuvrir: null,
     arriveesAccueil: ecran === 'accueil' ? etat.arriveesAccueil + 1 : etat.arriveesAccueil,
   };
 }

@@ -7,7 +7,16 @@ import type { DroitsRole } from '../roles';
 import type { Theme } from '../theme';
 
 /** The screens of the application; their titles and navigation rules are in the application's screen catalogue. */
-export type IdEcran = 'accueil' | 'module' | 'parametres' | 'equipe' | 'journal' | 'formation' | 'aide' | 'apropos';
+export type IdEcran =
+  | 'accueil'
+  | 'module'
+  | 'echeances'
+  | 'parametres'
+  | 'equipe'
+  | 'journal'
+  | 'formation'
+  | 'aide'
+  | 'apropos';
 
 export interface ResultatOperation {
   ok: boolean;
@@ -31,6 +40,8 @@ export interface ValeurShell {
   changerPreferencesFormulaire(preferences: PreferencesFormulaire): void;
   ouvrirEcran(ecran: Exclude<IdEcran, 'module'>, viderHistorique?: boolean): void;
   ouvrirModule(moduleId: string): void;
+  /** Opens a module on one of its records (the record view), as `ouvrirModule` otherwise. */
+  ouvrirFiche(moduleId: string, ficheId: string): void;
   retour(): void;
   /** Non-training records of each module, examples included. */
   comptages: Readonly<Record<string, number>>;

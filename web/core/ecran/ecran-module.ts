@@ -15,6 +15,10 @@ export interface ProprietesEcranModule {
    * that "Quitter sans enregistrer" lets through): the screen starts again on its list, form closed.
    */
   ouverture?: number;
+  /** A record to show once the list is loaded (opened from the dashboard); absent or unknown ids show the list. */
+  ficheAOuvrir?: string | null;
+  /** The record asked for was shown, or is not there: the shell forgets the request. */
+  surFicheOuverte?(): void;
   surVueChangee(vue: VueModule): void;
   surSaisieChangee(nonEnregistree: boolean): void;
   surDonneesChangees(): void;

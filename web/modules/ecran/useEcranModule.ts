@@ -69,6 +69,8 @@ export interface ParametresEcran {
   surVueChangee(vue: VueModule): void;
   surSaisieChangee(nonEnregistree: boolean): void;
   surDonneesChangees(): void;
+  ficheAOuvrir?: string | null;
+  surFicheOuverte?(): void;
 }
 
 export function useEcranModule(p: ParametresEcran) {
@@ -158,6 +160,17 @@ export function useEcranModule(p: ParametresEcran) {
     minuterie = window.setTimeout(tranche, 0);
     return () => window.clearTimeout(minuterie);
   }, [fiches]);
+
+  // A record asked for by the dashboard opens in the record view once the list is loaded.
+  const ficheAOuvrir = p.ficheAOuvrir ?? null;
+  useEffect(() => {
+    if (ficheAOuvrir === null || chargement) return;
+    if (fiches.some((f) => f.id === ficheAOuvrir)) {
+      setIdFicheAffichee(ficheAOuvrir);
+      setVue('fiche');
+    }
+    proprietes.current.surFicheOuverte?.();
+  }, [ficheAOuvrir, chargement, fiches]);
 
   // The shell learns the view and whether the form holds unsaved input.
   useEffect(() => {
