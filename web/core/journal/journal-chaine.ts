@@ -42,6 +42,31 @@ export interface ResultatVerification {
 }
 
 /**
+ * Entries in the order of the `horodatage` index: ordered by that key, ties by
+ * `id`; an entry whose `horodatage` is not a valid key is not in the index, so
+ * it is left out. `comparerCles` is the database's key comparison (NaN for
+ * what is not a key); plain texts, the only keys the journal writes, are
+ * compared here by code units, as the database does.
+ */
+export function trierEnOrdreJournal(
+  entrees: readonly EntreeJournal[],
+  comparerCles: (a: unknown, b: unknown) => number,
+): EntreeJournal[] {
+  const comparer = (a: unknown, b: unknown) =>
+    typeof a === 'string' && typeof b === 'string' ? (a < b ? -1 : a > b ? 1 : 0) : comparerCles(a, b);
+  const cleValide = (cle: unknown) => typeof cle === 'string' || (!Number.isNaN(cle) && comparerCles(cle, cle) === 0);
+  return entrees
+    .filter((e) => cleValide(e.horodatage))
+    .sort((a, b) => comparer(a.horodatage, b.horodatage) || comparer(a.id, b.id));
+}
+
+/**
+ * Digests computed at once: the platform's digest answers each call on its own
+ * task, so awaiting them one by one costs a round trip per entry.
+ */
+const EMPREINTES_PAR_LOT = 1_024;
+
+/**
  * Checks entries given in journal order (ascending `horodatage`, then `id`).
  * Only the first anomaly is reported: a link that does not match the previous
  * hash, or a content that no longer matches its own hash.
@@ -51,13 +76,16 @@ export async function verifierChaine(
   empreinte: (texte: string) => string | Promise<string>,
 ): Promise<ResultatVerification> {
   let attendu = GENESE_JOURNAL;
-  for (let i = 0; i < entrees.length; i++) {
-    const entree = entrees[i];
-    if (entree.hash_precedent !== attendu) return { intact: false, total: entrees.length, anomalieIndex: i };
-    if ((await empreinte(texteChaine(entree))) !== entree.hash_courant) {
-      return { intact: false, total: entrees.length, anomalieIndex: i };
+  for (let debut = 0; debut < entrees.length; debut += EMPREINTES_PAR_LOT) {
+    const lot = entrees.slice(debut, debut + EMPREINTES_PAR_LOT);
+    const empreintes = await Promise.all(lot.map((entree) => empreinte(texteChaine(entree))));
+    for (let j = 0; j < lot.length; j++) {
+      const entree = lot[j];
+      if (entree.hash_precedent !== attendu || empreintes[j] !== entree.hash_courant) {
+        return { intact: false, total: entrees.length, anomalieIndex: debut + j };
+      }
+      attendu = entree.hash_courant;
     }
-    attendu = entree.hash_courant;
   }
   return { intact: true, total: entrees.length };
 }

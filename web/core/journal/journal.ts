@@ -1,11 +1,13 @@
 // The audit journal: append-only, each entry chained by SHA-256 to the one
 // before it in journal order (ascending `horodatage`, then `id`).
+import { cmp } from 'dexie';
 import type { BaseLocale } from '../db/base-locale';
 import { empreinteSha256, empreinteSha256Synchrone } from '../crypto/empreinte';
 import { nouvelUuid } from '../crypto/aleatoire';
 import {
   horodatageSuivant,
   texteChaine,
+  trierEnOrdreJournal,
   verifierChaine,
   GENESE_JOURNAL,
   type EntreeJournal,
@@ -57,10 +59,19 @@ export function ajouterJournal(
   });
 }
 
+/**
+ * Every entry in journal order (`horodatage`, ties in `id` order), as the
+ * `horodatage` index gives them. Read as one scan of the store and sorted here:
+ * reading through the index costs one lookup per entry (seconds for 10,000).
+ */
+export async function lireJournalEnOrdre(base: BaseLocale): Promise<EntreeJournal[]> {
+  const entrees = await base.journal.toArray();
+  return trierEnOrdreJournal(entrees, cmp);
+}
+
 /** Checks the whole chain; reports the position of the first bad entry. */
 export async function verifierJournal(base: BaseLocale): Promise<ResultatVerification> {
-  const entrees = await base.journal.orderBy('horodatage').toArray();
-  return verifierChaine(entrees, empreinteSha256);
+  return verifierChaine(await lireJournalEnOrdre(base), empreinteSha256);
 }
 
 /** The most recent entries, newest first. */
