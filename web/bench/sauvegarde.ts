@@ -9,7 +9,7 @@ import { chiffrerSauvegarde, dechiffrerSauvegarde } from '../data/sauvegarde/chi
 import { exporterSauvegarde } from '../data/sauvegarde/exportation';
 import { lireTablesSauvegarde, exporterSauvegardeLocale, restaurerSauvegardeLocale } from '../data/sauvegarde/sauvegarde-locale';
 import { base64DepuisOctets } from '../documents/base64';
-import { enregistrerFichier, enregistrerOctets } from '../documents/livraison';
+import { enregistrerFichier, enregistrerOctets, octetsDe } from '../documents/livraison';
 import { calculerChamps } from '../core/catalogue/champs';
 import { CATALOGUE_MODULES } from '../core/catalogue';
 import { avecVeille } from './veille';
@@ -66,20 +66,20 @@ const mesures = {
     });
 
     // The whole export as the dialog runs it (the browser download included).
-    let octetsFichier: Uint8Array = new Uint8Array(0);
+    let fichierExporte: Uint8Array | Blob = new Uint8Array(0);
     let enregistrement = 0;
     const exportation = await avecVeille(() =>
       exporterSauvegardeLocale(PHRASE, structure, {
         base,
-        enregistrerOctets: (nom, mime, octets, ouvrir) => {
-          octetsFichier = octets;
+        enregistrerOctets: (nom, mime, contenu, ouvrir) => {
+          fichierExporte = contenu;
           const debut = performance.now();
-          return enregistrerOctets(nom, mime, octets, ouvrir).finally(() => (enregistrement = performance.now() - debut));
+          return enregistrerOctets(nom, mime, contenu, ouvrir).finally(() => (enregistrement = performance.now() - debut));
         },
       }),
     );
 
-    const texte = new TextDecoder().decode(octetsFichier);
+    const texte = new TextDecoder().decode(await octetsDe(fichierExporte));
 
     // The export's phases, once more, separately.
     const t0 = performance.now();

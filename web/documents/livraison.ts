@@ -74,18 +74,24 @@ function telechargerEnResultat(nomFichier: string, blob: () => Blob): ResultatEn
 }
 
 /**
- * The same save from bytes: a browser download takes them as they are, without
+ * The same save from bytes or a Blob: a browser download takes them as they are, without
  * the round trip through Base64 text (a large backup would freeze the window);
  * the host's command takes Base64.
  */
 export async function enregistrerOctets(
   nomFichier: string,
   typeMime: string,
-  octets: Uint8Array,
+  contenu: Uint8Array | Blob,
   ouvrirApres = false,
 ): Promise<ResultatEnregistrement> {
-  if (hotePresent()) return enregistrerFichier(nomFichier, typeMime, base64DepuisOctets(octets), ouvrirApres);
-  return telechargerEnResultat(nomFichier, () => new Blob([octets as BlobPart], { type: typeMime }));
+  if (hotePresent()) return enregistrerFichier(nomFichier, typeMime, base64DepuisOctets(await octetsDe(contenu)), ouvrirApres);
+  return telechargerEnResultat(nomFichier, () =>
+    contenu instanceof Uint8Array ? new Blob([contenu as BlobPart], { type: typeMime }) : contenu,
+  );
+}
+
+export async function octetsDe(contenu: Uint8Array | Blob): Promise<Uint8Array> {
+  return contenu instanceof Uint8Array ? contenu : new Uint8Array(await contenu.arrayBuffer());
 }
 
 /** Saves the file without opening it, ready to be sent. */

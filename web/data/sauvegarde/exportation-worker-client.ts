@@ -13,8 +13,8 @@ export interface DemandeExportWorker {
 
 /** The file ready for the save operation, or the message the dialog shows. */
 export type ReponseExportWorker =
-  /** `octets`: the file's UTF-8 text, moved (not copied) from the worker. */
-  | { ok: true; nomFichier: string; octets: Uint8Array }
+  /** `contenu`: the file's UTF-8 text as a Blob made in the worker (handed over without a copy). */
+  | { ok: true; nomFichier: string; contenu: Blob }
   /** `lectureImpossible`: the worker could not read the database (the caller then tries on its own thread). */
   | { ok: false; message: string; lectureImpossible?: true };
 

@@ -5,7 +5,7 @@
 import { BaseLocale, messageErreurBase } from '../../core/db';
 import { MESSAGE_ECHEC_SAUVEGARDE } from './chiffrement';
 import { exporterSauvegarde, type TableSauvegardee } from './exportation';
-import { lireTablesSauvegarde } from './sauvegarde-locale';
+import { lireTablesSauvegarde, MIME_SAUVEGARDE } from './sauvegarde-locale';
 import type { DemandeExportWorker, ReponseExportWorker } from './exportation-worker-client';
 
 async function preparer(demande: DemandeExportWorker): Promise<ReponseExportWorker> {
@@ -21,7 +21,8 @@ async function preparer(demande: DemandeExportWorker): Promise<ReponseExportWork
   }
   const { phrase, structure, maintenant, iterations } = demande;
   const r = await exporterSauvegarde({ phrase, structure, tables, maintenant: new Date(maintenant), iterations });
-  return r;
+  // A Blob crosses to the interface thread as a handle: the tens of MB are never copied there.
+  return r.ok ? { ok: true, nomFichier: r.nomFichier, contenu: new Blob([r.octets as BlobPart], { type: MIME_SAUVEGARDE }) } : r;
 }
 
 self.onmessage = async (evenement: MessageEvent<DemandeExportWorker>) => {
@@ -32,6 +33,5 @@ self.onmessage = async (evenement: MessageEvent<DemandeExportWorker>) => {
     // Out of memory for a huge backup, for instance: the platform's text is not French.
     reponse = { ok: false, message: MESSAGE_ECHEC_SAUVEGARDE };
   }
-  // The file's bytes move to the interface thread without a copy.
-  (self as unknown as Worker).postMessage(reponse, reponse.ok ? [reponse.octets.buffer as ArrayBuffer] : []);
+  self.postMessage(reponse);
 };

@@ -3,7 +3,7 @@
 // (one read-write transaction over the module tables, `parametres` and `journal`).
 import { CLES_PARAMETRES, messageErreurBase, obtenirBaseLocale, type BaseLocale, type Fiche } from '../../core/db';
 import { base64DepuisOctets } from '../../documents/base64';
-import { enregistrerOctets, type ResultatEnregistrement } from '../../documents/livraison';
+import { enregistrerOctets, octetsDe, type ResultatEnregistrement } from '../../documents/livraison';
 import { ajouterJournal } from '../../core/journal/journal';
 import { exporterSauvegarde, type TableSauvegardee } from './exportation';
 import { MESSAGE_ECHEC_SAUVEGARDE, verifierPhraseSecrete } from './chiffrement';
@@ -50,13 +50,13 @@ export interface DependancesExport {
   base?: BaseLocale;
   enregistrer?: (nom: string, mime: string, base64: string, ouvrirApres: boolean) => Promise<ResultatEnregistrement>;
   /** The save from bytes (the default, when `enregistrer` is not given). */
-  enregistrerOctets?: (nom: string, mime: string, octets: Uint8Array, ouvrirApres: boolean) => Promise<ResultatEnregistrement>;
+  enregistrerOctets?: (nom: string, mime: string, contenu: Uint8Array | Blob, ouvrirApres: boolean) => Promise<ResultatEnregistrement>;
   maintenant?: () => Date;
   iterations?: number;
 }
 
 /** The file ready for the save operation, or the message the dialog shows. */
-type Preparation = { ok: true; nomFichier: string; octets: Uint8Array } | { ok: false; message: string };
+type Preparation = { ok: true; nomFichier: string; contenu: Uint8Array | Blob } | { ok: false; message: string };
 
 /** The export on this thread: tests outside a browser, or a page whose worker cannot start or read. */
 async function preparerSurCeFil(base: BaseLocale, phrase: string, structure: object, maintenant: Date, iterations?: number): Promise<Preparation> {
@@ -68,7 +68,7 @@ async function preparerSurCeFil(base: BaseLocale, phrase: string, structure: obj
   }
   try {
     const preparee = await exporterSauvegarde({ phrase, structure, tables, maintenant, iterations });
-    return preparee;
+    return preparee.ok ? { ok: true, nomFichier: preparee.nomFichier, contenu: preparee.octets } : preparee;
   } catch {
     // Out of memory for a huge backup, for instance: the platform's text is not French.
     return { ok: false, message: MESSAGE_ECHEC_SAUVEGARDE };
@@ -103,12 +103,12 @@ export async function exporterSauvegardeLocale(
   const base = d.base ?? obtenirBaseLocale();
   const preparee = await preparer(base, phrase, structure, d.maintenant?.() ?? new Date(), d.iterations);
   if (!preparee.ok) return { fermer: false, message: preparee.message };
-  const { nomFichier, octets } = preparee;
+  const { nomFichier, contenu } = preparee;
   let resultat: ResultatEnregistrement;
   try {
     resultat = d.enregistrer
-      ? await d.enregistrer(nomFichier, MIME_SAUVEGARDE, base64DepuisOctets(octets), false)
-      : await (d.enregistrerOctets ?? enregistrerOctets)(nomFichier, MIME_SAUVEGARDE, octets, false);
+      ? await d.enregistrer(nomFichier, MIME_SAUVEGARDE, base64DepuisOctets(await octetsDe(contenu)), false)
+      : await (d.enregistrerOctets ?? enregistrerOctets)(nomFichier, MIME_SAUVEGARDE, contenu, false);
   } catch {
     return { fermer: false, message: MESSAGE_ECHEC_SAUVEGARDE };
   }
