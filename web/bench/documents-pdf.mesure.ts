@@ -13,6 +13,7 @@ import type { Mesure } from './documents-pdf';
 
 type Mesures = {
   titre(): Promise<Mesure>;
+  titreSurCeFil(): Promise<Mesure>;
   phases(): Promise<{ chargement: number; premierRendu: number; rendu: number }>;
   fiche(orientation: string): Promise<Mesure>;
   liste(nombre: number, orientation: string): Promise<Mesure>;
@@ -72,6 +73,15 @@ it('documents PDF', async () => {
     for (let i = 0; i < 3; i++) titresSuivants.push(await titre());
     resultats.push(['premier certificat', [premierTitre]], ['certificat suivant', titresSuivants]);
     await contexteTitre.close();
+
+    // Before: the first certificate rendered on the interface thread.
+    const contexteAvant = await nouveauContexte(navigateur);
+    const pageAvant = await contexteAvant.newPage();
+    await pageAvant.goto(pageMesure.url);
+    await pageAvant.waitForFunction(() => document.getElementById('root')?.textContent === 'Mesures prêtes');
+    const avant = await pageAvant.evaluate(() => (window as unknown as { __mesures: Mesures }).__mesures.titreSurCeFil());
+    resultats.push(["premier certificat, avant (fil de l'interface)", [avant]]);
+    await contexteAvant.close();
   }
   reference = mediane(resultats.filter(([n]) => n === 'fiche suivante').flatMap(([, m]) => m.map((x) => x.duree)));
   const parNom = new Map<string, Mesure[]>();

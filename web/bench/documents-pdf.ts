@@ -11,6 +11,7 @@ import { chargerImagesEditeur } from '../training/images-editeur';
 import type { Titre } from '../training/titre';
 import { construireDefinition } from '../documents/pdf-definition';
 import { chargerMoteurPdf, rendreBase64 } from '../documents/pdf-moteur';
+import { definitionTitre } from '../training/titre-pdf';
 import { requeteFiche, requeteListe, type RequeteDocument } from '../documents/requete-document';
 
 export interface Mesure {
@@ -63,6 +64,8 @@ async function mesurerRendu(rendre: () => Promise<string>): Promise<Mesure> {
 const documents = {
   // As the title dialog's download: the maker's images (fetched once), then the rendering.
   titre: () => mesurerRendu(async () => genererTitreBase64(TITRE, await chargerImagesEditeur())),
+  // Before: the certificate rendered on the interface thread, with its own copy of the engine.
+  titreSurCeFil: () => mesurerRendu(async () => rendreBase64(definitionTitre(TITRE, await chargerImagesEditeur()))),
   fiche: (orientation: Orientation) => mesurer(requeteFiche(module1, fiches(1)[0], structure, orientation)),
   liste: (nombre: number, orientation: Orientation) =>
     mesurer(requeteListe(module1, fiches(nombre), structure, orientation, dispositionParDefaut(), 'État — Voyages et itinéraires')),
