@@ -48,7 +48,7 @@ it.each([
         ` ; écriture Dexie nue : médiane ${ms(e.referenceMediane)} (rapport ${(e.mediane / e.referenceMediane).toFixed(2)})` +
         ` ; chaîne ${e.integre ? 'intacte' : 'ROMPUE'}`,
       `verifierJournal x${v.total} : ${ms(v.duree)} (dont lecture ${ms(v.lecture)}) ; objectif ≤ 500 ms (page sécurisée)` +
-        ` ; avant (lecture Dexie ${ms(v.lectureAvant)}, une empreinte attendue à la fois) : ${ms(v.avant)}` +
+        ` ; avant (lecture ${ms(v.lectureAvant)}, une empreinte attendue à la fois) : ${ms(v.avant)}` +
         ` ; vérification avec le SHA-256 de la bibliothèque : ${ms(v.bibliotheque)} ; ${v.intact ? 'intacte' : 'ROMPUE'}`,
       `charge de la machine : ${loadavg().map((x) => x.toFixed(1)).join(' ')}`,
     ].join('\n'),

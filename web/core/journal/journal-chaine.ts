@@ -42,25 +42,6 @@ export interface ResultatVerification {
 }
 
 /**
- * Entries in the order of the `horodatage` index: ordered by that key, ties by
- * `id`; an entry whose `horodatage` is not a valid key is not in the index, so
- * it is left out. `comparerCles` is the database's key comparison (NaN for
- * what is not a key); plain texts, the only keys the journal writes, are
- * compared here by code units, as the database does.
- */
-export function trierEnOrdreJournal(
-  entrees: readonly EntreeJournal[],
-  comparerCles: (a: unknown, b: unknown) => number,
-): EntreeJournal[] {
-  const comparer = (a: unknown, b: unknown) =>
-    typeof a === 'string' && typeof b === 'string' ? (a < b ? -1 : a > b ? 1 : 0) : comparerCles(a, b);
-  const cleValide = (cle: unknown) => typeof cle === 'string' || (!Number.isNaN(cle) && comparerCles(cle, cle) === 0);
-  return entrees
-    .filter((e) => cleValide(e.horodatage))
-    .sort((a, b) => comparer(a.horodatage, b.horodatage) || comparer(a.id, b.id));
-}
-
-/**
  * Digests computed at once: the platform's digest answers each call on its own
  * task, so awaiting them one by one costs a round trip per entry.
  */

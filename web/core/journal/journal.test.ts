@@ -6,7 +6,6 @@ import {
   GENESE_JOURNAL,
   ajouterJournal,
   lireDernieresEntrees,
-  lireJournalEnOrdre,
   verifierJournal,
   type EntreeJournal,
 } from './journal';
@@ -127,28 +126,6 @@ describe('verifierJournal', () => {
     const entrees = await remplir(4);
     await base.journal.update(entrees[1].id, { horodatage: entrees[2].horodatage.replace(/Z$/, '1Z') });
     expect(await verifierJournal(base)).toMatchObject({ intact: false, anomalieIndex: 1 });
-  });
-});
-
-describe('lireJournalEnOrdre', () => {
-  it('gives the order of the horodatage index: ties in id order, entries without a valid time left out', async () => {
-    const horodatages = ['2026-01-02T00:00:00.000Z', '2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z', 'Z', '', 17, undefined];
-    const entrees = horodatages.flatMap((horodatage, i) =>
-      ['b', 'a', 'é', 'B'].map((suffixe) => ({
-        id: `${(i * 7) % 5}-${suffixe}`,
-        horodatage,
-        utilisateur: 'awa',
-        action: 'MODIFICATION',
-        cible: 'x',
-        details: '',
-        hash_precedent: '',
-        hash_courant: '',
-      })),
-    );
-    await base.journal.bulkPut(entrees as EntreeJournal[]);
-    const parIndex = await ordreJournal();
-    expect(parIndex.length).toBeLessThan(entrees.length);
-    expect((await lireJournalEnOrdre(base)).map((e) => e.id)).toEqual(parIndex.map((e) => e.id));
   });
 });
 

@@ -1,13 +1,11 @@
 // The audit journal: append-only, each entry chained by SHA-256 to the one
 // before it in journal order (ascending `horodatage`, then `id`).
-import { cmp } from 'dexie';
 import type { BaseLocale } from '../db/base-locale';
 import { empreinteSha256, empreinteSha256Synchrone } from '../crypto/empreinte';
 import { nouvelUuid } from '../crypto/aleatoire';
 import {
   horodatageSuivant,
   texteChaine,
-  trierEnOrdreJournal,
   verifierChaine,
   GENESE_JOURNAL,
   type EntreeJournal,
@@ -59,14 +57,9 @@ export function ajouterJournal(
   });
 }
 
-/**
- * Every entry in journal order (`horodatage`, ties in `id` order), as the
- * `horodatage` index gives them. Read as one scan of the store and sorted here:
- * reading through the index costs one lookup per entry (seconds for 10,000).
- */
-export async function lireJournalEnOrdre(base: BaseLocale): Promise<EntreeJournal[]> {
-  const entrees = await base.journal.toArray();
-  return trierEnOrdreJournal(entrees, cmp);
+/** Every entry in journal order (`horodatage`, ties in `id` order, as the index keeps them). */
+export function lireJournalEnOrdre(base: BaseLocale): Promise<EntreeJournal[]> {
+  return base.journal.orderBy('horodatage').toArray();
 }
 
 /** Checks the whole chain; reports the position of the first bad entry. */
