@@ -26,7 +26,7 @@ export const MODULES_PURS = [
   'documents/csv*',
   'documents/disposition*',
   'documents/pdf-definition*',
-  'documents/{orientation,alignement-cible,requete-document,valeurs-document,apercu-calculs,page-imprimable,base64,pdf-moteur,pdf-export,pdf.worker,images-pdf,impression,livraison,whatsapp,stockage-memoire}.ts',
+  'documents/{orientation,alignement-cible,requete-document,valeurs-document,apercu-calculs,page-imprimable,base64,pdf-moteur,pdf-export,pdf.worker,demande-pdf,images-pdf,impression,livraison,whatsapp,stockage-memoire}.ts',
   'core/hote.ts',
   'team/qr*',
   'data/sync-comparaison*',

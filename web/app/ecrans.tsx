@@ -1,40 +1,39 @@
 // Which component renders each screen of the catalogue inside the main area.
-// The module screen plugs in through ECRAN_MODULE.
+// The home screen comes with the shell; every other screen is a separate chunk
+// loaded when first opened, so that start-up parses only what the first screen
+// needs (the module screen, its forms and documents are most of the code).
 import { lazy, Suspense, type ComponentType } from 'react';
-import { EcranParametres } from './parametres/EcranParametres';
 import type { IdEcran } from '../core/ecran/contexte';
 import { Accueil } from './Accueil';
 import type { ProprietesEcranModule } from '../core/ecran/ecran-module';
-import { EcranJournal } from './EcranJournal';
-import { EcranModule } from '../modules/ecran/EcranModule';
-import { EcranEquipe } from '../team/ecrans/EcranEquipe';
-import { useModuleLan } from '../team/ecrans/module-lan';
-import { EcranAide } from '../training/EcranAide';
-import { EcranAPropos } from '../training/EcranAPropos';
-import { EcranFormation } from '../training/EcranFormation';
 
 /** On a LAN client the module screen works on the host's tables and sends its changes there. */
-function EcranModuleAvecLan(p: ProprietesEcranModule) {
-  return <EcranModule {...p} {...useModuleLan()} />;
-}
+const EcranModuleAvecLan = lazy(async () => {
+  const [{ EcranModule }, { useModuleLan }] = await Promise.all([
+    import('../modules/ecran/EcranModule'),
+    import('../team/ecrans/module-lan'),
+  ]);
+  return { default: (p: ProprietesEcranModule) => <EcranModule {...p} {...useModuleLan()} /> };
+});
+const EcranParametres = lazy(() => import('./parametres/EcranParametres').then((m) => ({ default: m.EcranParametres })));
+const EcranJournal = lazy(() => import('./EcranJournal').then((m) => ({ default: m.EcranJournal })));
+const EcranEquipe = lazy(() => import('../team/ecrans/EcranEquipe').then((m) => ({ default: m.EcranEquipe })));
+const EcranFormation = lazy(() => import('../training/EcranFormation').then((m) => ({ default: m.EcranFormation })));
+const EcranAide = lazy(() => import('../training/EcranAide').then((m) => ({ default: m.EcranAide })));
+const EcranAPropos = lazy(() => import('../training/EcranAPropos').then((m) => ({ default: m.EcranAPropos })));
 
-// The deadline screen loads on its first visit: the home screen needs none of its code.
 const EcranEcheances = lazy(() => import('../echeances/EcranEcheances'));
 
 export const ECRAN_MODULE: ComponentType<ProprietesEcranModule> = EcranModuleAvecLan;
 
-export function EcranCourant({ ecran, module }: { ecran: IdEcran; module: ProprietesEcranModule }) {
+function Ecran({ ecran, module }: { ecran: IdEcran; module: ProprietesEcranModule }) {
   switch (ecran) {
     case 'accueil':
       return <Accueil />;
     case 'module':
       return <ECRAN_MODULE key={`${module.moduleId}:${module.ouverture ?? 0}`} {...module} />;
     case 'echeances':
-      return (
-        <Suspense fallback={<p className="zephal-muted">Chargement…</p>}>
-          <EcranEcheances />
-        </Suspense>
-      );
+      return <EcranEcheances />;
     case 'parametres':
       return <EcranParametres />;
     case 'journal':
@@ -53,4 +52,12 @@ export function EcranCourant({ ecran, module }: { ecran: IdEcran; module: Propri
       return inconnu;
     }
   }
+}
+
+export function EcranCourant(p: { ecran: IdEcran; module: ProprietesEcranModule }) {
+  return (
+    <Suspense fallback={<p className="zephal-chargement">Chargement...</p>}>
+      <Ecran {...p} />
+    </Suspense>
+  );
 }

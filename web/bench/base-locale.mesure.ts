@@ -3,6 +3,7 @@
 // on a LAN-like page (library SHA-256). Figures only: nothing is asserted on time.
 //
 //   cd web && npx vitest run -c vitest.bench.config.ts
+import { loadavg } from 'node:os';
 import { afterAll, beforeAll, it } from 'vitest';
 import type { Browser } from 'playwright-core';
 import { HOTE_LAN_TEST, REGLE_HOTE_LAN, lancerChromium, nouveauContexte } from '../e2e/support/chromium';
@@ -46,9 +47,10 @@ it.each([
       `enregistrerFiche x1000 : total ${ms(e.total)}, médiane ${ms(e.mediane)}, p95 ${ms(e.p95)}` +
         ` ; écriture Dexie nue : médiane ${ms(e.referenceMediane)} (rapport ${(e.mediane / e.referenceMediane).toFixed(2)})` +
         ` ; chaîne ${e.integre ? 'intacte' : 'ROMPUE'}`,
-      `verifierJournal x${v.total} : ${ms(v.duree)} (dont lecture ${ms(v.lecture)})` +
-        ` ; même vérification avec le SHA-256 de la bibliothèque : ${ms(v.bibliotheque)}` +
-        ` (rapport ${(v.duree / (v.lecture + v.bibliotheque)).toFixed(2)}) ; ${v.intact ? 'intacte' : 'ROMPUE'}`,
+      `verifierJournal x${v.total} : ${ms(v.duree)} (dont lecture ${ms(v.lecture)}) ; objectif ≤ 500 ms (page sécurisée)` +
+        ` ; avant (lecture ${ms(v.lectureAvant)}, une empreinte attendue à la fois) : ${ms(v.avant)}` +
+        ` ; vérification avec le SHA-256 de la bibliothèque : ${ms(v.bibliotheque)} ; ${v.intact ? 'intacte' : 'ROMPUE'}`,
+      `charge de la machine : ${loadavg().map((x) => x.toFixed(1)).join(' ')}`,
     ].join('\n'),
   );
   await contexte.close();

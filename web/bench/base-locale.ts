@@ -3,7 +3,7 @@
 import { BaseLocale, enregistrerFiche, genererExemples } from '../core/db';
 import { empreinteSha256Synchrone } from '../core/crypto/empreinte';
 import { nouvelUuid } from '../core/crypto/aleatoire';
-import { verifierJournal } from '../core/journal/journal';
+import { empreinteSha256, lireJournalEnOrdre, verifierJournal } from '../core/journal/journal';
 import { calculerChamps } from '../core/catalogue/champs';
 import { MODULE_VOYAGES } from '../core/catalogue/module1';
 import { GENESE_JOURNAL, texteChaine, verifierChaine, type EntreeJournal } from '../core/journal/journal-chaine';
@@ -87,15 +87,26 @@ const mesures = {
     const t0 = performance.now();
     const resultat = await verifierJournal(base);
     const duree = performance.now() - t0;
+    // Before: Dexie's ordered read, then one awaited native digest per entry.
     const t1 = performance.now();
     const entrees = await base.journal.orderBy('horodatage').toArray();
-    const lecture = performance.now() - t1;
+    const lectureAvant = performance.now() - t1;
     const t2 = performance.now();
-    await verifierChaine(entrees, empreinteSha256Synchrone);
-    const bibliotheque = performance.now() - t2;
+    let attendu = GENESE_JOURNAL;
+    for (const entree of entrees) {
+      if (entree.hash_precedent !== attendu || (await empreinteSha256(texteChaine(entree))) !== entree.hash_courant) break;
+      attendu = entree.hash_courant;
+    }
+    const hachageAvant = performance.now() - t2;
+    const t3 = performance.now();
+    const lues = await lireJournalEnOrdre(base);
+    const lecture = performance.now() - t3;
+    const t4 = performance.now();
+    await verifierChaine(lues, empreinteSha256Synchrone);
+    const bibliotheque = performance.now() - t4;
     base.close();
     await BaseLocale.delete('mesure-verification');
-    return { duree, lecture, bibliotheque, intact: resultat.intact, total: resultat.total };
+    return { duree, lecture, avant: lectureAvant + hachageAvant, lectureAvant, bibliotheque, intact: resultat.intact, total: resultat.total };
   },
 
   async exemples() {

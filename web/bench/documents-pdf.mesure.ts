@@ -12,6 +12,9 @@ import { servirPageDeTest, type PageDeTest } from '../e2e/support/page-de-test';
 import type { Mesure } from './documents-pdf';
 
 type Mesures = {
+  titre(): Promise<Mesure>;
+  titreSurCeFil(): Promise<Mesure>;
+  phases(): Promise<{ chargement: number; premierRendu: number; rendu: number }>;
   fiche(orientation: string): Promise<Mesure>;
   liste(nombre: number, orientation: string): Promise<Mesure>;
 };
@@ -58,6 +61,27 @@ it('documents PDF', async () => {
     resultats.push(['première fiche', [premiere]], ['fiche suivante', suivantes]);
     for (const [nom, m] of listes) resultats.push([nom, [m]]);
     await contexte.close();
+
+    // A certificate as the first document of a page, then later ones.
+    const contexteTitre = await nouveauContexte(navigateur);
+    const pageTitre = await contexteTitre.newPage();
+    await pageTitre.goto(pageMesure.url);
+    await pageTitre.waitForFunction(() => document.getElementById('root')?.textContent === 'Mesures prêtes');
+    const titre = () => pageTitre.evaluate(() => (window as unknown as { __mesures: Mesures }).__mesures.titre());
+    const premierTitre = await titre();
+    const titresSuivants: Mesure[] = [];
+    for (let i = 0; i < 3; i++) titresSuivants.push(await titre());
+    resultats.push(['premier certificat', [premierTitre]], ['certificat suivant', titresSuivants]);
+    await contexteTitre.close();
+
+    // Before: the first certificate rendered on the interface thread.
+    const contexteAvant = await nouveauContexte(navigateur);
+    const pageAvant = await contexteAvant.newPage();
+    await pageAvant.goto(pageMesure.url);
+    await pageAvant.waitForFunction(() => document.getElementById('root')?.textContent === 'Mesures prêtes');
+    const avant = await pageAvant.evaluate(() => (window as unknown as { __mesures: Mesures }).__mesures.titreSurCeFil());
+    resultats.push(["premier certificat, avant (fil de l'interface)", [avant]]);
+    await contexteAvant.close();
   }
   reference = mediane(resultats.filter(([n]) => n === 'fiche suivante').flatMap(([, m]) => m.map((x) => x.duree)));
   const parNom = new Map<string, Mesure[]>();
@@ -71,7 +95,18 @@ it('documents PDF', async () => {
         `${m[0].pages} page(s), ${(m[0].octets / 1024).toFixed(0)} Ko`,
     );
   }
+  // Where the first document's time goes, measured on a fresh page's own thread.
+  const contexte = await nouveauContexte(navigateur);
+  const page = await contexte.newPage();
+  await page.goto(pageMesure.url);
+  await page.waitForFunction(() => document.getElementById('root')?.textContent === 'Mesures prêtes');
+  const p = await page.evaluate(() => (window as unknown as { __mesures: Mesures }).__mesures.phases());
+  await contexte.close();
+  lignes.push(
+    `phases de la première fiche : chargement du moteur ${p.chargement.toFixed(0)} ms, premier rendu ${p.premierRendu.toFixed(0)} ms,` +
+      ` rendu suivant ${p.rendu.toFixed(0)} ms`,
+  );
   lignes.push(`premières fiches de chaque page : ${premieres.map((x) => x.toFixed(0)).join(', ')} ms`);
-  lignes.push(`objectifs : première fiche < 1 500 ms, état de 500 lignes < 3 000 ms ; charge ${loadavg().map((x) => x.toFixed(1)).join(' ')}`);
+  lignes.push(`objectifs : première fiche < 1 000 ms, premier certificat < 1 500 ms, état de 500 lignes < 3 000 ms ; charge ${loadavg().map((x) => x.toFixed(1)).join(' ')}`);
   console.log(lignes.join('\n'));
 }, 600_000);

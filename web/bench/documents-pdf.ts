@@ -6,7 +6,12 @@ import { moduleParId } from '../core/catalogue';
 import { calculerChamps } from '../core/catalogue/champs';
 import { dispositionParDefaut } from '../documents/disposition-tableau';
 import type { Orientation } from '../documents/orientation';
-import { genererPdfBase64 } from '../documents/pdf-export';
+import { genererPdfBase64, genererTitreBase64 } from '../documents/pdf-export';
+import { chargerImagesEditeur } from '../training/images-editeur';
+import type { Titre } from '../training/titre';
+import { construireDefinition } from '../documents/pdf-definition';
+import { chargerMoteurPdf, rendreBase64 } from '../documents/pdf-moteur';
+import { definitionTitre } from '../training/titre-pdf';
 import { requeteFiche, requeteListe, type RequeteDocument } from '../documents/requete-document';
 
 export interface Mesure {
@@ -26,7 +31,21 @@ function fiches(nombre: number) {
   );
 }
 
+const TITRE: Titre = {
+  genre: 'certificat',
+  reference: 'CERT-VIZ-MODULE1-7879',
+  apprenant: 'Awa Traoré',
+  dateReussite: '01/12/2026',
+  dateDelivrance: '01/12/2026',
+  moduleNom: 'Voyages et itinéraires',
+  note: 16,
+};
+
 async function mesurer(requete: RequeteDocument): Promise<Mesure> {
+  return mesurerRendu(() => genererPdfBase64(requete));
+}
+
+async function mesurerRendu(rendre: () => Promise<string>): Promise<Mesure> {
   let dernier = performance.now();
   let blocageMax = 0;
   const minuterie = setInterval(() => {
@@ -35,18 +54,36 @@ async function mesurer(requete: RequeteDocument): Promise<Mesure> {
     dernier = maintenant;
   }, 4);
   const debut = performance.now();
-  const base64 = await genererPdfBase64(requete);
+  const base64 = await rendre();
   const duree = performance.now() - debut;
   clearInterval(minuterie);
   const texte = atob(base64.slice(0, 200_000_000));
   return { duree, blocageMax, octets: texte.length, pages: (texte.match(/\/Type \/Page\b/g) ?? []).length };
 }
 
-const mesures = {
+const documents = {
+  // As the title dialog's download: the maker's images (fetched once), then the rendering.
+  titre: () => mesurerRendu(async () => genererTitreBase64(TITRE, await chargerImagesEditeur())),
+  // Before: the certificate rendered on the interface thread, with its own copy of the engine.
+  titreSurCeFil: () => mesurerRendu(async () => rendreBase64(definitionTitre(TITRE, await chargerImagesEditeur()))),
   fiche: (orientation: Orientation) => mesurer(requeteFiche(module1, fiches(1)[0], structure, orientation)),
   liste: (nombre: number, orientation: Orientation) =>
     mesurer(requeteListe(module1, fiches(nombre), structure, orientation, dispositionParDefaut(), 'État — Voyages et itinéraires')),
 };
 
+/** Where the first document's time goes, on this thread: engine load, first layout, a later one. */
+async function phases() {
+  const definition = construireDefinition(requeteFiche(module1, fiches(1)[0], structure, 'portrait'));
+  const t0 = performance.now();
+  await chargerMoteurPdf();
+  const t1 = performance.now();
+  await rendreBase64(definition);
+  const t2 = performance.now();
+  await rendreBase64(definition);
+  const t3 = performance.now();
+  return { chargement: t1 - t0, premierRendu: t2 - t1, rendu: t3 - t2 };
+}
+
+const mesures = { ...documents, phases };
 (window as unknown as { __mesures: typeof mesures }).__mesures = mesures;
 document.getElementById('root')!.textContent = 'Mesures prêtes';

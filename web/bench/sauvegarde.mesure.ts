@@ -39,10 +39,11 @@ it.each([
     [
       `== ${nombre} fiches, logo ${Math.round(octetsLogo / 1024)} Ko : fichier ${(m.fichierOctets / 1024 / 1024).toFixed(1)} Mo`,
       `dérivation PBKDF2 seule (référence) : ${ms(m.derivation.duree)}, blocage max de l'interface ${ms(m.derivation.blocageMax)}`,
-      `export complet : ${ms(e.duree)} (rapport à la dérivation ${(e.duree / m.derivation.duree).toFixed(2)}),` +
-        ` blocage max ${ms(e.blocageMax)} ; phases : lecture ${ms(m.phases.lecture)},` +
-        ` chiffrement + texte ${ms(m.phases.chiffrementEtTexte)}, Base64 ${ms(m.phases.base64)},` +
-        ` téléchargement par le navigateur ${ms(m.phases.enregistrement)}`,
+      `export complet (worker) : ${ms(e.duree)} (rapport à la dérivation ${(e.duree / m.derivation.duree).toFixed(2)}),` +
+        ` blocage max de l'interface ${ms(e.blocageMax)} ; objectif ≤ 1 500 ms et blocage ≤ 100 ms (5 000 fiches + logo de 500 Ko)`,
+      `avant, tout sur le fil de l'interface : ${ms(m.avant.duree)}, blocage max ${ms(m.avant.blocageMax)} ; phases sur ce fil :` +
+        ` lecture ${ms(m.phases.lecture)}, chiffrement + texte ${ms(m.phases.chiffrementEtTexte)}, Base64 ${ms(m.phases.base64)} ;` +
+        ` téléchargement par le navigateur (octets) ${ms(m.phases.enregistrement)}`,
       `restauration : ${ms(r.duree)} (rapport ${(r.duree / m.derivation.duree).toFixed(2)}), blocage max ${ms(r.blocageMax)} ;` +
         ` ${r.ok ? `${r.lignes} fiches restaurées, ${m.compte} en base` : 'ÉCHEC'} ; phases : analyse JSON ${ms(m.phases.analyse)},` +
         ` déchiffrement ${ms(m.phases.dechiffrement)}, écriture et journal le reste`,

@@ -8,8 +8,8 @@ import { structureEnUsage } from '../core/parametres/structure';
 import { chiffrerSauvegarde, dechiffrerSauvegarde } from '../data/sauvegarde/chiffrement';
 import { exporterSauvegarde } from '../data/sauvegarde/exportation';
 import { lireTablesSauvegarde, exporterSauvegardeLocale, restaurerSauvegardeLocale } from '../data/sauvegarde/sauvegarde-locale';
-import { base64DepuisOctets, octetsDepuisBase64 } from '../documents/base64';
-import { enregistrerFichier } from '../documents/livraison';
+import { base64DepuisOctets } from '../documents/base64';
+import { enregistrerFichier, enregistrerOctets, octetsDe } from '../documents/livraison';
 import { calculerChamps } from '../core/catalogue/champs';
 import { CATALOGUE_MODULES } from '../core/catalogue';
 import { avecVeille } from './veille';
@@ -56,21 +56,30 @@ const mesures = {
     // Reference: the key derivation alone (600,000 iterations) on an empty payload.
     const derivation = await avecVeille(() => chiffrerSauvegarde({}, PHRASE));
 
+    // Before: the whole export on the interface thread (read, encrypt, text, Base64, then the
+    // download decoding the Base64 again), as the dialog ran it.
+    const avant = await avecVeille(async () => {
+      const tables = await lireTablesSauvegarde(base);
+      const r = await exporterSauvegarde({ phrase: PHRASE, structure, tables });
+      if (!r.ok) throw new Error(r.message);
+      return enregistrerFichier(r.nomFichier, 'application/json', base64DepuisOctets(r.octets), false);
+    });
+
     // The whole export as the dialog runs it (the browser download included).
-    let contenuBase64 = '';
+    let fichierExporte: Uint8Array | Blob = new Uint8Array(0);
     let enregistrement = 0;
     const exportation = await avecVeille(() =>
       exporterSauvegardeLocale(PHRASE, structure, {
         base,
-        enregistrer: (nom, mime, contenu, ouvrir) => {
-          contenuBase64 = contenu;
+        enregistrerOctets: (nom, mime, contenu, ouvrir) => {
+          fichierExporte = contenu;
           const debut = performance.now();
-          return enregistrerFichier(nom, mime, contenu, ouvrir).finally(() => (enregistrement = performance.now() - debut));
+          return enregistrerOctets(nom, mime, contenu, ouvrir).finally(() => (enregistrement = performance.now() - debut));
         },
       }),
     );
 
-    const texte = new TextDecoder().decode(octetsDepuisBase64(contenuBase64));
+    const texte = new TextDecoder().decode(await octetsDe(fichierExporte));
 
     // The export's phases, once more, separately.
     const t0 = performance.now();
@@ -98,6 +107,7 @@ const mesures = {
     return {
       fichierOctets: new TextEncoder().encode(texte).length,
       derivation: { duree: derivation.duree, blocageMax: derivation.blocageMax },
+      avant: { duree: avant.duree, blocageMax: avant.blocageMax },
       exportation: { duree: exportation.duree, blocageMax: exportation.blocageMax, message: exportation.resultat.message },
       phases: { enregistrement, lecture: t1 - t0, chiffrementEtTexte: t2 - t1, base64: t3 - t2, analyse: t5 - t4, dechiffrement: t6 - t5 },
       base64Natif: typeof (new Uint8Array(0) as { toBase64?: unknown }).toBase64 === 'function',

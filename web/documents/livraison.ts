@@ -2,7 +2,7 @@
 // host into the user's Documents folder, or as a browser download.
 import { hotePresent, invoquerHote, texteErreur } from '../core/hote';
 import { IDENTITE_PRODUIT } from '../core/identite';
-import { octetsDepuisBase64 } from './base64';
+import { base64DepuisOctets, octetsDepuisBase64 } from './base64';
 
 export interface ResultatEnregistrement {
   ok: boolean;
@@ -24,8 +24,7 @@ export function nomDossierApplication(nomProduit: string = IDENTITE_PRODUIT.nom)
   return nom === '' ? 'ZEPHAL' : nom;
 }
 
-function telecharger(nomFichier: string, typeMime: string, contenuBase64: string): void {
-  const blob = new Blob([octetsDepuisBase64(contenuBase64) as BlobPart], { type: typeMime });
+function telecharger(nomFichier: string, blob: Blob): void {
   const url = URL.createObjectURL(blob);
   const lien = document.createElement('a');
   lien.href = url;
@@ -62,12 +61,37 @@ export async function enregistrerFichier(
       ? { ok: true, chemin: r.valeur, message: `Fichier enregistré dans : ${r.valeur}` }
       : { ok: false, message: `Échec d'enregistrement Windows : ${r.erreur}` };
   }
+  return telechargerEnResultat(nomFichier, () => new Blob([octetsDepuisBase64(contenuBase64) as BlobPart], { type: typeMime }));
+}
+
+function telechargerEnResultat(nomFichier: string, blob: () => Blob): ResultatEnregistrement {
   try {
-    telecharger(nomFichier, typeMime, contenuBase64);
+    telecharger(nomFichier, blob());
     return { ok: true, chemin: nomFichier, message: `Fichier « ${nomFichier} » téléchargé.` };
   } catch (erreur) {
     return { ok: false, message: `Échec du téléchargement : ${texteErreur(erreur)}` };
   }
+}
+
+/**
+ * The same save from bytes or a Blob: a browser download takes them as they are, without
+ * the round trip through Base64 text (a large backup would freeze the window);
+ * the host's command takes Base64.
+ */
+export async function enregistrerOctets(
+  nomFichier: string,
+  typeMime: string,
+  contenu: Uint8Array | Blob,
+  ouvrirApres = false,
+): Promise<ResultatEnregistrement> {
+  if (hotePresent()) return enregistrerFichier(nomFichier, typeMime, base64DepuisOctets(await octetsDe(contenu)), ouvrirApres);
+  return telechargerEnResultat(nomFichier, () =>
+    contenu instanceof Uint8Array ? new Blob([contenu as BlobPart], { type: typeMime }) : contenu,
+  );
+}
+
+export async function octetsDe(contenu: Uint8Array | Blob): Promise<Uint8Array> {
+  return contenu instanceof Uint8Array ? contenu : new Uint8Array(await contenu.arrayBuffer());
 }
 
 /** Saves the file without opening it, ready to be sent. */

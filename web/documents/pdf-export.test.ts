@@ -2,7 +2,6 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { STRUCTURE_PAR_DEFAUT } from '../core/parametres/structure';
 import { moduleParId } from '../core/catalogue';
 import { octetsDepuisBase64 } from './base64';
-import { construireDefinition } from './pdf-definition';
 import {
   avecExtensionPdf,
   definirRenduPdf,
@@ -12,6 +11,7 @@ import {
   messageAvecOrientation,
 } from './pdf-export';
 import { policesRoboto, rendreBase64 } from './pdf-moteur';
+import { definitionDemande } from './demande-pdf';
 import { requeteFicheVierge } from './requete-document';
 
 const globale = globalThis as Record<string, unknown>;
@@ -19,7 +19,7 @@ const structure = { ...STRUCTURE_PAR_DEFAUT, niveaux: [] };
 const m1 = moduleParId('module1')!;
 
 // Node has no workers: the engine runs on this thread.
-beforeAll(() => definirRenduPdf((requete) => rendreBase64(construireDefinition(requete))));
+beforeAll(() => definirRenduPdf((demande) => rendreBase64(definitionDemande(demande))));
 afterAll(() => definirRenduPdf());
 afterEach(() => {
   delete globale.window;

@@ -8,6 +8,9 @@ import { libelleOrientation, type Orientation } from './orientation';
 import { construireDefinition } from './pdf-definition';
 import { nomFichierVierge, requeteFicheVierge, type RequeteDocument } from './requete-document';
 import type { TDocumentDefinitions } from 'pdfmake/interfaces';
+import type { ImagesTitre } from '../training/titre-pdf';
+import type { Titre } from '../training/titre';
+import type { DemandePdf } from './demande-pdf';
 
 export const MIME_PDF = 'application/pdf';
 
@@ -24,7 +27,7 @@ interface Attente {
 }
 
 /** How a request becomes Base64 text: in the PDF worker; tests and tools run the engine directly. */
-export type RenduPdf = (requete: RequeteDocument) => Promise<string>;
+export type RenduPdf = (demande: DemandePdf) => Promise<string>;
 
 const MESSAGE_MOTEUR_INDISPONIBLE = "Le moteur PDF n'a pas pu démarrer.";
 
@@ -62,12 +65,12 @@ function obtenirWorker(): Worker {
 }
 
 /** The engine (pdfmake and its fonts, ~2 MB) loads and lays out in the worker, never on the interface thread. */
-const rendreDansWorker: RenduPdf = (requete) =>
+const rendreDansWorker: RenduPdf = (demande) =>
   new Promise<string>((resolve, reject) => {
     const w = obtenirWorker();
     const id = prochainId++;
     enAttente.set(id, { resolve, reject });
-    w.postMessage({ id, requete });
+    w.postMessage({ id, demande });
   });
 
 let rendu: RenduPdf = rendreDansWorker;
@@ -79,7 +82,12 @@ export function definirRenduPdf(nouveau?: RenduPdf): void {
 
 /** The PDF of a document request as Base64 text. */
 export async function genererPdfBase64(requete: RequeteDocument): Promise<string> {
-  return rendu({ ...requete, structure: await preparerImagesPdf(requete.structure) });
+  return rendu({ genre: 'document', requete: { ...requete, structure: await preparerImagesPdf(requete.structure) } });
+}
+
+/** The PDF of a training title (certificate or diploma), rendered by the same worker. */
+export function genererTitreBase64(titre: Titre, images: ImagesTitre): Promise<string> {
+  return rendu({ genre: 'titre', titre, images });
 }
 
 /** For the preview's sharing: the PDF and its definition. Rejects when rendering fails. */

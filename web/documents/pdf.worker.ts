@@ -1,18 +1,17 @@
 // Builds and renders PDF documents away from the interface thread: a long list
 // takes seconds to lay out. The engine stays loaded between documents.
-import { construireDefinition } from './pdf-definition';
+import { definitionDemande, type DemandePdf } from './demande-pdf';
 import { rendreBase64 } from './pdf-moteur';
-import type { RequeteDocument } from './requete-document';
 
-interface Demande {
+interface Message {
   id: number;
-  requete: RequeteDocument;
+  demande: DemandePdf;
 }
 
-self.onmessage = async (evenement: MessageEvent<Demande>) => {
-  const { id, requete } = evenement.data;
+self.onmessage = async (evenement: MessageEvent<Message>) => {
+  const { id, demande } = evenement.data;
   try {
-    self.postMessage({ id, base64: await rendreBase64(construireDefinition(requete)) });
+    self.postMessage({ id, base64: await rendreBase64(definitionDemande(demande)) });
   } catch (erreur) {
     self.postMessage({ id, erreur: erreur instanceof Error ? erreur.message : String(erreur) });
   }

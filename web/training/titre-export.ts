@@ -1,10 +1,8 @@
-// Builds a title's PDF, renders it with the shared PDF engine and saves it
-// through the file delivery, without opening it.
+// Renders a title's PDF in the documents' PDF worker and saves it through the
+// file delivery, without opening it.
 import { enregistrerFichier } from '../documents/livraison';
-import { MIME_PDF, messageErreurExport } from '../documents/pdf-export';
-import { rendreBase64 } from '../documents/pdf-moteur';
+import { genererTitreBase64, MIME_PDF, messageErreurExport } from '../documents/pdf-export';
 import { chargerImagesEditeur } from './images-editeur';
-import { definitionTitre } from './titre-pdf';
 import { nomFichierTitre, type Titre } from './titre';
 
 export const MESSAGE_TITRE_GENERE = 'Titre PDF généré.';
@@ -12,7 +10,7 @@ export const MESSAGE_TITRE_GENERE = 'Titre PDF généré.';
 /** The save's message ("Titre PDF généré." when it has none), or the error of a failed rendering. */
 export async function telechargerTitre(titre: Titre): Promise<{ ok: boolean; message: string }> {
   try {
-    const base64 = await rendreBase64(definitionTitre(titre, await chargerImagesEditeur()));
+    const base64 = await genererTitreBase64(titre, await chargerImagesEditeur());
     const r = await enregistrerFichier(nomFichierTitre(titre), MIME_PDF, base64, false);
     return { ok: r.ok, message: r.message || MESSAGE_TITRE_GENERE };
   } catch (erreur) {

@@ -42,6 +42,12 @@ export interface ResultatVerification {
 }
 
 /**
+ * Digests computed at once: the platform's digest answers each call on its own
+ * task, so awaiting them one by one costs a round trip per entry.
+ */
+const EMPREINTES_PAR_LOT = 1_024;
+
+/**
  * Checks entries given in journal order (ascending `horodatage`, then `id`).
  * Only the first anomaly is reported: a link that does not match the previous
  * hash, or a content that no longer matches its own hash.
@@ -51,13 +57,16 @@ export async function verifierChaine(
   empreinte: (texte: string) => string | Promise<string>,
 ): Promise<ResultatVerification> {
   let attendu = GENESE_JOURNAL;
-  for (let i = 0; i < entrees.length; i++) {
-    const entree = entrees[i];
-    if (entree.hash_precedent !== attendu) return { intact: false, total: entrees.length, anomalieIndex: i };
-    if ((await empreinte(texteChaine(entree))) !== entree.hash_courant) {
-      return { intact: false, total: entrees.length, anomalieIndex: i };
+  for (let debut = 0; debut < entrees.length; debut += EMPREINTES_PAR_LOT) {
+    const lot = entrees.slice(debut, debut + EMPREINTES_PAR_LOT);
+    const empreintes = await Promise.all(lot.map((entree) => empreinte(texteChaine(entree))));
+    for (let j = 0; j < lot.length; j++) {
+      const entree = lot[j];
+      if (entree.hash_precedent !== attendu || empreintes[j] !== entree.hash_courant) {
+        return { intact: false, total: entrees.length, anomalieIndex: debut + j };
+      }
+      attendu = entree.hash_courant;
     }
-    attendu = entree.hash_courant;
   }
   return { intact: true, total: entrees.length };
 }

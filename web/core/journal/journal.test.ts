@@ -2,8 +2,14 @@ import { createHash } from 'node:crypto';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { BaseLocale } from '../db/base-locale';
 import { nouvelleBaseDeTest } from '../db/base-de-test';
-import { GENESE_JOURNAL, ajouterJournal, lireDernieresEntrees, verifierJournal, type EntreeJournal } from './journal';
-import { horodatageSuivant, texteChaine } from './journal-chaine';
+import {
+  GENESE_JOURNAL,
+  ajouterJournal,
+  lireDernieresEntrees,
+  verifierJournal,
+  type EntreeJournal,
+} from './journal';
+import { horodatageSuivant, texteChaine, verifierChaine } from './journal-chaine';
 
 const sha256 = (texte: string) => createHash('sha256').update(texte, 'utf8').digest('hex');
 
@@ -120,6 +126,43 @@ describe('verifierJournal', () => {
     const entrees = await remplir(4);
     await base.journal.update(entrees[1].id, { horodatage: entrees[2].horodatage.replace(/Z$/, '1Z') });
     expect(await verifierJournal(base)).toMatchObject({ intact: false, anomalieIndex: 1 });
+  });
+});
+
+describe('verifierChaine', () => {
+  // Longer than one batch of digests, so that anomalies on both sides of a batch boundary are seen.
+  function chaine(nombre: number): EntreeJournal[] {
+    const entrees: EntreeJournal[] = [];
+    let precedent = GENESE_JOURNAL;
+    for (let i = 0; i < nombre; i++) {
+      const contenu = {
+        hash_precedent: precedent,
+        horodatage: new Date(Date.UTC(2026, 0, 1) + i).toISOString(),
+        utilisateur: 'awa',
+        action: 'MODIFICATION',
+        cible: `voyages_projets:${i}`,
+        details: `version=${i}`,
+      };
+      precedent = sha256(texteChaine(contenu));
+      entrees.push({ id: String(i).padStart(5, '0'), ...contenu, hash_courant: precedent });
+    }
+    return entrees;
+  }
+  const entrees = chaine(2_100);
+  const asynchrone = async (texte: string) => sha256(texte);
+
+  it.each([0, 1_023, 1_024, 1_025, 2_099])('reports the first anomaly at its index, sync or async digest (%i)', async (index) => {
+    const alteree = entrees.map((e, i) => (i === index || i === index + 3 ? { ...e, details: 'nb=999' } : e));
+    for (const empreinte of [sha256, asynchrone]) {
+      expect(await verifierChaine(alteree, empreinte)).toEqual({ intact: false, total: 2_100, anomalieIndex: index });
+    }
+    const sansEntree = entrees.filter((_e, i) => i !== index);
+    const attendu = index === 2_099 ? { intact: true, total: 2_099 } : { intact: false, total: 2_099, anomalieIndex: index };
+    expect(await verifierChaine(sansEntree, asynchrone)).toEqual(attendu);
+  });
+
+  it('finds a long chain intact', async () => {
+    expect(await verifierChaine(entrees, asynchrone)).toEqual({ intact: true, total: 2_100 });
   });
 });
 

@@ -57,10 +57,14 @@ export function ajouterJournal(
   });
 }
 
+/** Every entry in journal order (`horodatage`, ties in `id` order, as the index keeps them). */
+export function lireJournalEnOrdre(base: BaseLocale): Promise<EntreeJournal[]> {
+  return base.journal.orderBy('horodatage').toArray();
+}
+
 /** Checks the whole chain; reports the position of the first bad entry. */
 export async function verifierJournal(base: BaseLocale): Promise<ResultatVerification> {
-  const entrees = await base.journal.orderBy('horodatage').toArray();
-  return verifierChaine(entrees, empreinteSha256);
+  return verifierChaine(await lireJournalEnOrdre(base), empreinteSha256);
 }
 
 /** The most recent entries, newest first. */

@@ -3,10 +3,11 @@
 // (one read-write transaction over the module tables, `parametres` and `journal`).
 import { CLES_PARAMETRES, messageErreurBase, obtenirBaseLocale, type BaseLocale, type Fiche } from '../../core/db';
 import { base64DepuisOctets } from '../../documents/base64';
-import { enregistrerFichier, type ResultatEnregistrement } from '../../documents/livraison';
+import { enregistrerOctets, octetsDe, type ResultatEnregistrement } from '../../documents/livraison';
 import { ajouterJournal } from '../../core/journal/journal';
 import { exporterSauvegarde, type TableSauvegardee } from './exportation';
 import { MESSAGE_ECHEC_SAUVEGARDE, verifierPhraseSecrete } from './chiffrement';
+import { preparerDansWorker, workerExportDisponible } from './exportation-worker-client';
 import { restaurerFichierSauvegarde, type BaseRestauration, type ResultatRestauration } from './restauration';
 
 export const MIME_SAUVEGARDE = 'application/json';
@@ -48,8 +49,43 @@ export type IssueExportSauvegarde = { fermer: true; message: string } | { fermer
 export interface DependancesExport {
   base?: BaseLocale;
   enregistrer?: (nom: string, mime: string, base64: string, ouvrirApres: boolean) => Promise<ResultatEnregistrement>;
+  /** The save from bytes (the default, when `enregistrer` is not given). */
+  enregistrerOctets?: (nom: string, mime: string, contenu: Uint8Array | Blob, ouvrirApres: boolean) => Promise<ResultatEnregistrement>;
   maintenant?: () => Date;
   iterations?: number;
+}
+
+/** The file ready for the save operation, or the message the dialog shows. */
+type Preparation = { ok: true; nomFichier: string; contenu: Uint8Array | Blob } | { ok: false; message: string };
+
+/** The export on this thread: tests outside a browser, or a page whose worker cannot start or read. */
+async function preparerSurCeFil(base: BaseLocale, phrase: string, structure: object, maintenant: Date, iterations?: number): Promise<Preparation> {
+  let tables: TableSauvegardee[];
+  try {
+    tables = await lireTablesSauvegarde(base);
+  } catch (erreur) {
+    return { ok: false, message: messageErreurBase(erreur) };
+  }
+  try {
+    const preparee = await exporterSauvegarde({ phrase, structure, tables, maintenant, iterations });
+    return preparee.ok ? { ok: true, nomFichier: preparee.nomFichier, contenu: preparee.octets } : preparee;
+  } catch {
+    // Out of memory for a huge backup, for instance: the platform's text is not French.
+    return { ok: false, message: MESSAGE_ECHEC_SAUVEGARDE };
+  }
+}
+
+/** In the export worker when the page can start one, so that the window never freezes; else on this thread. */
+async function preparer(base: BaseLocale, phrase: string, structure: object, maintenant: Date, iterations?: number): Promise<Preparation> {
+  if (workerExportDisponible()) {
+    try {
+      const r = await preparerDansWorker({ nomBase: base.name, phrase, structure, maintenant: maintenant.getTime(), iterations });
+      if (r.ok || !r.lectureImpossible) return r.ok ? r : { ok: false, message: r.message };
+    } catch {
+      // The worker could not start: the same work on this thread.
+    }
+  }
+  return preparerSurCeFil(base, phrase, structure, maintenant, iterations);
 }
 
 /**
@@ -65,26 +101,14 @@ export async function exporterSauvegardeLocale(
   const refus = verifierPhraseSecrete(phrase);
   if (refus) return { fermer: false, message: refus };
   const base = d.base ?? obtenirBaseLocale();
-  let tables: TableSauvegardee[];
-  try {
-    tables = await lireTablesSauvegarde(base);
-  } catch (erreur) {
-    return { fermer: false, message: messageErreurBase(erreur) };
-  }
-  let nomFichier: string;
-  let octets: Uint8Array;
-  try {
-    const preparee = await exporterSauvegarde({ phrase, structure, tables, maintenant: d.maintenant?.(), iterations: d.iterations });
-    if (!preparee.ok) return { fermer: false, message: preparee.message };
-    ({ nomFichier, octets } = preparee);
-  } catch {
-    // Out of memory for a huge backup, for instance: the platform's text is not French.
-    return { fermer: false, message: MESSAGE_ECHEC_SAUVEGARDE };
-  }
-  const enregistrer = d.enregistrer ?? enregistrerFichier;
+  const preparee = await preparer(base, phrase, structure, d.maintenant?.() ?? new Date(), d.iterations);
+  if (!preparee.ok) return { fermer: false, message: preparee.message };
+  const { nomFichier, contenu } = preparee;
   let resultat: ResultatEnregistrement;
   try {
-    resultat = await enregistrer(nomFichier, MIME_SAUVEGARDE, base64DepuisOctets(octets), false);
+    resultat = d.enregistrer
+      ? await d.enregistrer(nomFichier, MIME_SAUVEGARDE, base64DepuisOctets(await octetsDe(contenu)), false)
+      : await (d.enregistrerOctets ?? enregistrerOctets)(nomFichier, MIME_SAUVEGARDE, contenu, false);
   } catch {
     return { fermer: false, message: MESSAGE_ECHEC_SAUVEGARDE };
   }
