@@ -8,12 +8,14 @@ std::string_view raison_statut(int code) {
   switch (code) {
     case 200: return "OK";
     case 204: return "No Content";
+    case 303: return "See Other";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
     case 409: return "Conflict";
+    case 421: return "Misdirected Request";
     default: return "Internal Server Error";
   }
 }
@@ -22,7 +24,9 @@ std::string serialiser_reponse(const ReponseHttp& reponse) {
   std::string tete = "HTTP/1.1 " + std::to_string(reponse.code) + " " + std::string(raison_statut(reponse.code)) +
                      "\r\nContent-Type: " + reponse.type +
                      "\r\nContent-Length: " + std::to_string(reponse.corps.size()) +
-                     "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+                     "\r\nCache-Control: no-store\r\nConnection: close\r\n";
+  for (const auto& [nom, valeur] : reponse.entetes) tete += nom + ": " + valeur + "\r\n";
+  tete += "\r\n";
   std::string octets;
   octets.reserve(tete.size() + reponse.corps.size());
   octets.append(tete).append(reponse.corps);

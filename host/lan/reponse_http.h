@@ -2,6 +2,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "command_result.h"
 
@@ -16,6 +18,8 @@ struct ReponseHttp {
   int code = 200;
   std::string type;
   std::string corps;
+  // Further headers, written after the fixed ones in this order.
+  std::vector<std::pair<std::string, std::string>> entetes = {};
 };
 
 std::string_view raison_statut(int code);

@@ -30,6 +30,12 @@ struct RequeteHttp {
   std::string jeton;                // from "Authorization: Bearer ...", empty when absent
   std::size_t longueur_contenu = 0;  // Content-Length, 0 when absent or invalid, capped
   std::string corps;                // at most longueur_contenu bytes
+  // Headers that the browser shell's checks read, as sent (empty when absent).
+  std::string hote;                 // Host
+  std::string origine;              // Origin
+  std::string cookie;               // Cookie
+  std::string type_contenu;         // Content-Type
+  std::string site_requete;         // Sec-Fetch-Site
 };
 
 // Length of the header block up to and including its blank line (CR LF CR LF).

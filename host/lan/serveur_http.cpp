@@ -31,7 +31,7 @@ int milliseconds_jusqua(Instant echeance, Instant maintenant) {
 }
 
 // Binds and listens; the errno of the failure otherwise.
-std::expected<int, int> ecouter(std::uint16_t port) {
+std::expected<int, int> ecouter(std::uint32_t adresse_ipv4, std::uint16_t port) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return std::unexpected(errno);
   // Lets a restart take the same port back while old connections are in TIME_WAIT;
@@ -40,7 +40,7 @@ std::expected<int, int> ecouter(std::uint16_t port) {
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &un, sizeof un);
   sockaddr_in adresse{};
   adresse.sin_family = AF_INET;
-  adresse.sin_addr.s_addr = htonl(INADDR_ANY);
+  adresse.sin_addr.s_addr = htonl(adresse_ipv4);
   adresse.sin_port = htons(port);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0 || ::listen(fd, kFileAttente) != 0) {
     int numero = errno;
@@ -167,31 +167,44 @@ struct ConnexionEnLecture {
   }
 };
 
+// Reads the bound port and makes the listening socket non-blocking (closed on failure).
+std::expected<SocketEcoute, std::string> preparer_ecoute(int fd) {
+  sockaddr_in locale{};
+  socklen_t taille = sizeof locale;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&locale), &taille) != 0) {
+    int numero = errno;
+    ::close(fd);
+    return std::unexpected("Adresse locale indisponible : " + erreur_systeme(numero));
+  }
+  int drapeaux = ::fcntl(fd, F_GETFL);
+  if (drapeaux < 0 || ::fcntl(fd, F_SETFL, drapeaux | O_NONBLOCK) != 0) {
+    int numero = errno;
+    ::close(fd);
+    return std::unexpected("Configuration socket impossible : " + erreur_systeme(numero));
+  }
+  return SocketEcoute{fd, ntohs(locale.sin_port)};
+}
+
 }  // namespace
 
 std::expected<SocketEcoute, std::string> ouvrir_socket_ecoute(std::uint16_t port_demande) {
   std::uint32_t premier = port_demande == 0 ? kPortParDefaut : port_demande;
   std::expected<int, int> fd = std::unexpected(0);
   for (std::uint32_t port = premier; port < premier + kPortsEssayes && port <= 65535 && !fd; ++port) {
-    fd = ecouter(static_cast<std::uint16_t>(port));
+    fd = ecouter(INADDR_ANY, static_cast<std::uint16_t>(port));
   }
-  if (!fd) fd = ecouter(0);
+  if (!fd) fd = ecouter(INADDR_ANY, 0);
   if (!fd) return std::unexpected("Impossible d'ouvrir le port Wi-Fi local : " + erreur_systeme(fd.error()));
+  return preparer_ecoute(*fd);
+}
 
-  sockaddr_in locale{};
-  socklen_t taille = sizeof locale;
-  if (::getsockname(*fd, reinterpret_cast<sockaddr*>(&locale), &taille) != 0) {
-    int numero = errno;
-    ::close(*fd);
-    return std::unexpected("Adresse locale indisponible : " + erreur_systeme(numero));
+std::expected<SocketEcoute, std::string> ouvrir_socket_boucle_locale(std::uint16_t port) {
+  auto fd = ecouter(INADDR_LOOPBACK, port);
+  if (!fd) {
+    return std::unexpected("Impossible d'ouvrir le port local " + std::to_string(port) + " : " +
+                           erreur_systeme(fd.error()));
   }
-  int drapeaux = ::fcntl(*fd, F_GETFL);
-  if (drapeaux < 0 || ::fcntl(*fd, F_SETFL, drapeaux | O_NONBLOCK) != 0) {
-    int numero = errno;
-    ::close(*fd);
-    return std::unexpected("Configuration socket impossible : " + erreur_systeme(numero));
-  }
-  return SocketEcoute{*fd, ntohs(locale.sin_port)};
+  return preparer_ecoute(*fd);
 }
 
 bool SuiviConnexions::ajouter(int fd) {

@@ -56,6 +56,10 @@ struct SocketEcoute {
 // French text shown to the owner.
 std::expected<SocketEcoute, std::string> ouvrir_socket_ecoute(std::uint16_t port_demande);
 
+// Listens on 127.0.0.1 only, on exactly that port (any free one for 0): the
+// browser shell's socket, unreachable from the network.
+std::expected<SocketEcoute, std::string> ouvrir_socket_boucle_locale(std::uint16_t port);
+
 // The sockets being answered, shared by every server of a runtime: it caps their
 // number and lets the runtime's end cut them and wait for their threads.
 class SuiviConnexions {
