@@ -1,12 +1,11 @@
 #include "asset_store.h"
 
-#include <brotli/decode.h>
-
 #include <algorithm>
 #include <memory>
 #include <mutex>
 
 #include "assets_embarques.h"
+#include "decompression.h"
 
 namespace zephal {
 namespace {
@@ -26,16 +25,6 @@ const embarque::Entree* trouver(std::string_view cle) {
   return (it != fin && it->cle == cle) ? it : nullptr;
 }
 
-std::optional<std::string> decompresser(const embarque::Entree& entree) {
-  std::string contenu(entree.taille, '\0');
-  std::size_t taille = contenu.size();
-  auto resultat = BrotliDecoderDecompress(entree.compresse.size(),
-                                          reinterpret_cast<const std::uint8_t*>(entree.compresse.data()), &taille,
-                                          reinterpret_cast<std::uint8_t*>(contenu.data()));
-  if (resultat != BROTLI_DECODER_RESULT_SUCCESS || taille != entree.taille) return std::nullopt;
-  return contenu;
-}
-
 // Each file is decompressed on its first request and kept: the LAN server sends the
 // script bundle to every phone, and decompressing it each time bounded its rate.
 struct Decompresse {
@@ -46,7 +35,7 @@ struct Decompresse {
 const std::optional<std::string>& contenu_de(const embarque::Entree& entree) {
   static const std::unique_ptr<Decompresse[]> caches(new Decompresse[embarque::kNombreEntrees]);
   Decompresse& cache = caches[static_cast<std::size_t>(&entree - embarque::kEntrees)];
-  std::call_once(cache.fait, [&] { cache.contenu = decompresser(entree); });
+  std::call_once(cache.fait, [&] { cache.contenu = decompresser(entree.compresse, entree.taille); });
   return cache.contenu;
 }
 

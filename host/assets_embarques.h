@@ -8,7 +8,7 @@ namespace zephal::embarque {
 
 struct Entree {
   std::string_view cle;        // "/" + path inside web/dist, with "/" separators
-  std::string_view compresse;  // Brotli stream
+  std::string_view compresse;  // Brotli or zlib stream (decompression.h)
   std::size_t taille;          // decompressed size
 };
 

@@ -22,8 +22,8 @@ std::filesystem::path dossier_base_enregistrement() {
 
 CommandResult enregistrer_fichier_local(std::string_view dossier_app, std::string_view nom_fichier,
                                         std::string_view contenu_base64, OuvrirApres ouvrir) {
-  const std::string dossier = nettoyer_nom(dossier_app, kDossierParDefaut);
-  const std::string nom = nettoyer_nom(nom_fichier, kNomParDefaut);
+  const std::string dossier = platform::nom_utilisable(nettoyer_nom(dossier_app, kDossierParDefaut));
+  const std::string nom = platform::nom_utilisable(nettoyer_nom(nom_fichier, kNomParDefaut));
 
   auto octets = decoder_base64(contenu_base64);
   if (!octets) return std::unexpected(std::string("Caractère base64 invalide"));
@@ -39,8 +39,9 @@ CommandResult enregistrer_fichier_local(std::string_view dossier_app, std::strin
   }
 
   // Opening is a convenience: the file is saved whether or not a program starts.
-  if (ouvrir == OuvrirApres::Oui) (void)platform::ouvrir_avec_programme_associe(chemin.string());
-  return Json(chemin.string());
+  const std::string texte = platform::texte_chemin(chemin);
+  if (ouvrir == OuvrirApres::Oui) (void)platform::ouvrir_avec_programme_associe(texte);
+  return Json(texte);
 }
 
 }  // namespace zephal

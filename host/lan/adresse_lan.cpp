@@ -1,32 +1,11 @@
 #include "lan/adresse_lan.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "lan/reseau.h"
 
 namespace zephal::lan {
 
 std::optional<std::uint32_t> sonder_udp(const CibleSonde& cible) {
-  int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::uint32_t> resultat;
-  sockaddr_in locale{};
-  locale.sin_family = AF_INET;
-  locale.sin_addr.s_addr = htonl(INADDR_ANY);
-  sockaddr_in distante{};
-  distante.sin_family = AF_INET;
-  distante.sin_port = htons(cible.port);
-  std::string adresse(cible.adresse);
-  socklen_t taille = sizeof locale;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&locale), sizeof locale) == 0 &&
-      ::inet_pton(AF_INET, adresse.c_str(), &distante.sin_addr) == 1 &&
-      ::connect(fd, reinterpret_cast<sockaddr*>(&distante), sizeof distante) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&locale), &taille) == 0 && locale.sin_family == AF_INET) {
-    resultat = ntohl(locale.sin_addr.s_addr);
-  }
-  ::close(fd);
-  return resultat;
+  return reseau::adresse_source_vers(cible.adresse, cible.port);
 }
 
 bool adresse_annoncable(std::uint32_t adresse) {

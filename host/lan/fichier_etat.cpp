@@ -1,40 +1,20 @@
 #include "lan/fichier_etat.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <fstream>
 #include <sstream>
 
 #include "lan/json_outils.h"
 #include "nettoyage_nom.h"
+#include "platform/platform.h"
 
 namespace zephal::lan {
-namespace {
-
-bool ecrire_tout(int fd, std::string_view octets) {
-  while (!octets.empty()) {
-    ssize_t ecrits = ::write(fd, octets.data(), octets.size());
-    if (ecrits < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    octets.remove_prefix(static_cast<std::size_t>(ecrits));
-  }
-  return true;
-}
-
-std::atomic<unsigned> compteur_temporaires{0};
-
-}  // namespace
 
 std::optional<std::filesystem::path> chemin_fichier_etat(const DossierDonnees& dossier,
                                                          const std::string& identifiant_paquet) {
   if (!dossier) return std::nullopt;
   auto base = dossier();
   if (!base) return std::nullopt;
-  return *base / "ZEPHAL" / nettoyer_nom(identifiant_paquet, "com.zephal.app") / "wifi_state.json";
+  return *base / "ZEPHAL" / platform::nom_utilisable(nettoyer_nom(identifiant_paquet, "com.zephal.app")) / "wifi_state.json";
 }
 
 void charger_fichier_etat(WifiState& etat, const std::filesystem::path& chemin, std::uint64_t maintenant_ms) {
@@ -74,15 +54,7 @@ void ecrire_fichier_etat(const WifiState& etat, const std::filesystem::path& che
 
   std::error_code ignoree;
   std::filesystem::create_directories(chemin.parent_path(), ignoree);
-  std::filesystem::path temporaire = chemin;
-  temporaire += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(compteur_temporaires++);
-  int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  // No fsync: it costs ~10 ms under the lock for every change, and the rename
-  // already guarantees an old or a new file, never a torn one.
-  bool ecrit = ecrire_tout(fd, octets);
-  ::close(fd);
-  if (!ecrit || ::rename(temporaire.c_str(), chemin.c_str()) != 0) ::unlink(temporaire.c_str());
+  (void)platform::remplacer_fichier_atomiquement(chemin, octets);
 }
 
 void persister_etat(const DossierDonnees& dossier, const WifiState& etat) {

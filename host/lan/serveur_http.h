@@ -8,14 +8,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "lan/reponse_http.h"
 #include "lan/requete_http.h"
+#include "lan/reseau.h"
 
-// The HTTP/1.1 server of the LAN host, on POSIX sockets: one request per
+// The HTTP/1.1 server of the LAN host, on the socket seam (lan/reseau.h): one request per
 // connection, one answer, then the connection is closed.
 //
 // One thread (the accept thread) accepts connections and reads their requests
@@ -47,7 +49,7 @@ inline constexpr int kFileAttente = 1024;  // listen() backlog
 using Repondeur = std::function<ReponseHttp(const RequeteHttp&)>;
 
 struct SocketEcoute {
-  int fd = -1;
+  reseau::Socket fd = reseau::kAucunSocket;
   std::uint16_t port = 0;
 };
 
@@ -64,15 +66,15 @@ std::expected<SocketEcoute, std::string> ouvrir_socket_boucle_locale(std::uint16
 // number and lets the runtime's end cut them and wait for their threads.
 class SuiviConnexions {
  public:
-  bool ajouter(int fd);  // false when kConnexionsServiesMax are already answered
-  void fermer(int fd);   // closes the socket and forgets it
+  bool ajouter(reseau::Socket fd);  // false when kConnexionsServiesMax are already answered
+  void fermer(reseau::Socket fd);   // closes the socket and forgets it
   std::size_t nombre() const;
   void couper_et_attendre();
 
  private:
   mutable std::mutex verrou_;
   std::condition_variable vide_;
-  std::set<int> sockets_;
+  std::set<reseau::Socket> sockets_;
 };
 
 class ServeurHttp {
@@ -97,9 +99,8 @@ class ServeurHttp {
   ServeurHttp() = default;
   void boucle();
 
-  int ecoute_ = -1;
-  int reveil_lecture_ = -1;
-  int reveil_ecriture_ = -1;
+  reseau::Socket ecoute_ = reseau::kAucunSocket;
+  std::optional<reseau::Reveil> reveil_;
   std::shared_ptr<std::atomic<bool>> en_marche_;
   std::shared_ptr<SuiviConnexions> suivi_;
   Repondeur repondeur_;

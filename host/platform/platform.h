@@ -10,7 +10,8 @@
 #include <string_view>
 
 // The operating-system seam. Each platform implements these in one file
-// (platform_linux.cpp today); callers never test the platform themselves.
+// (platform_linux.cpp, platform_windows.cpp); callers never test the platform
+// themselves.
 namespace zephal::platform {
 
 // The user's documents folder (Windows: %USERPROFILE%\Documents; Linux: the XDG
@@ -27,6 +28,24 @@ std::filesystem::path dossier_temporaire();
 // Writes the bytes to a file, creating it or replacing what it held. Fails with
 // the system's own text.
 std::expected<void, std::string> ecrire_fichier(const std::filesystem::path& chemin, std::string_view octets);
+
+// Replaces a file's content all at once: a temporary file beside it, then a
+// rename over it, so that a crash leaves the old or the new file, never a torn one.
+std::expected<void, std::string> remplacer_fichier_atomiquement(const std::filesystem::path& chemin,
+                                                                 std::string_view octets);
+
+// A path as UTF-8 text, for messages and for the front end (Windows paths are
+// UTF-16 at the system boundary).
+std::string texte_chemin(const std::filesystem::path& chemin);
+
+// A cleaned file or folder name that the system can create as itself: Windows
+// gives device names ("CON", "aux.pdf", "LPT1.txt") a leading "_" and drops the
+// trailing spaces and dots it would drop silently; Linux keeps every name.
+std::string nom_utilisable(std::string nom);
+
+// Lets a program of the graphical subsystem print to the console it was started
+// from (Windows); nothing to do on Linux.
+void attacher_console();
 
 // Opens a file or a link with the program the system associates with it, without
 // a command interpreter and without waiting. Fails with the system's own text.

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -63,6 +64,20 @@ std::expected<void, std::string> ouvrir_avec_xdg_open(const std::string& cible) 
 
 std::string texte_errno() { return std::string(std::strerror(errno)); }
 
+bool ecrire_tout(int fd, std::string_view octets) {
+  while (!octets.empty()) {
+    ssize_t ecrits = ::write(fd, octets.data(), octets.size());
+    if (ecrits < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    octets.remove_prefix(static_cast<std::size_t>(ecrits));
+  }
+  return true;
+}
+
+std::atomic<unsigned> compteur_temporaires{0};
+
 }  // namespace
 
 std::optional<std::filesystem::path> dossier_documents() {
@@ -106,6 +121,29 @@ std::expected<void, std::string> ecrire_fichier(const std::filesystem::path& che
   if (close(fd) != 0 && errno != EINTR) return std::unexpected(texte_errno());
   return {};
 }
+
+std::expected<void, std::string> remplacer_fichier_atomiquement(const std::filesystem::path& chemin,
+                                                                 std::string_view octets) {
+  std::filesystem::path temporaire = chemin;
+  temporaire += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(compteur_temporaires++);
+  int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return std::unexpected(texte_errno());
+  // No fsync: it costs ~10 ms for every change of the LAN state, and the rename
+  // already guarantees an old or a new file, never a torn one.
+  bool ecrit = ecrire_tout(fd, octets);
+  std::string erreur = ecrit ? std::string() : texte_errno();
+  ::close(fd);
+  if (ecrit && ::rename(temporaire.c_str(), chemin.c_str()) == 0) return {};
+  if (ecrit) erreur = texte_errno();
+  ::unlink(temporaire.c_str());
+  return std::unexpected(erreur);
+}
+
+std::string texte_chemin(const std::filesystem::path& chemin) { return chemin.string(); }
+
+std::string nom_utilisable(std::string nom) { return nom; }
+
+void attacher_console() {}
 
 void remplacer_ouvreur(Ouvreur ouvreur) {
   std::lock_guard verrou(verrou_ouvreur);

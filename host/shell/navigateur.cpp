@@ -16,4 +16,24 @@ std::vector<std::string> arguments_application(std::string_view adresse, const s
   };
 }
 
+std::string citer_argument_windows(std::string_view argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string_view::npos) return std::string(argument);
+  std::string cite = "\"";
+  std::size_t barres = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++barres;
+      continue;
+    }
+    // Backslashes count only before a quote: doubled there, and the quote escaped.
+    cite.append(c == '"' ? barres * 2 + 1 : barres, '\\');
+    barres = 0;
+    cite.push_back(c);
+  }
+  // Before the closing quote, too.
+  cite.append(barres * 2, '\\');
+  cite.push_back('"');
+  return cite;
+}
+
 }  // namespace zephal::shell::navigateur

@@ -24,6 +24,10 @@ struct Fenetre {
 std::vector<std::string> arguments_application(std::string_view adresse, const std::filesystem::path& profil,
                                                Fenetre fenetre);
 
+// One argument quoted for a Windows command line, so that the program's
+// CommandLineToArgvW reads it back unchanged (spaces, quotes, backslashes).
+std::string citer_argument_windows(std::string_view argument);
+
 // Edge first, then Chrome, then Chromium; nothing when none is installed.
 std::optional<std::filesystem::path> trouver();
 

@@ -1,17 +1,9 @@
 #include "shell/pont_navigateur.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <memory>
 
-#include "lan/adresse_lan.h"
-#include "lan/serveur_http.h"
-#include "lan/client_http.h"
 #include "shell/protocole_assets.h"
 
 namespace zephal::shell {
@@ -165,38 +157,6 @@ TEST(PontNavigateur, ToutAppelEtrangerEstRefuseSansRienExecuter) {
 TEST(PontNavigateur, LeScriptPasseAvantLesScriptsDeLaPage) {
   EXPECT_TRUE(avec_script_pont("<html><head><script src=a.js></script>").starts_with("<html><head><script>(() =>"));
   EXPECT_TRUE(avec_script_pont("<p>sans tête</p>").starts_with("<script>(() =>"));
-}
-
-// The listener takes loopback only: the machine's LAN address refuses the
-// connection, so no device on the Wi-Fi even reaches the checks above.
-TEST(PontNavigateurSocket, EcouteSurLaBoucleLocaleSeulement) {
-  auto ecoute = lan::ouvrir_socket_boucle_locale(0);
-  ASSERT_TRUE(ecoute.has_value()) << ecoute.error();
-  Banc banc;
-  auto en_marche = std::make_shared<std::atomic<bool>>(true);
-  auto suivi = std::make_shared<lan::SuiviConnexions>();
-  auto serveur = lan::ServeurHttp::lancer(*ecoute, en_marche, suivi,
-                                          [&](const lan::RequeteHttp& r) { return banc.pont.repondre(r); });
-  ASSERT_TRUE(serveur.has_value());
-
-  // Over loopback the server answers (here 421: its Host has no port).
-  auto reponse = lan::test::requete(ecoute->port, "GET", "/index.html");
-  EXPECT_EQ(reponse.code, 421);
-
-  const std::string lan_adresse = lan::adresse_lan();
-  if (lan_adresse != "127.0.0.1") {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in cible{};
-    cible.sin_family = AF_INET;
-    cible.sin_port = htons(ecoute->port);
-    ::inet_pton(AF_INET, lan_adresse.c_str(), &cible.sin_addr);
-    EXPECT_NE(::connect(fd, reinterpret_cast<sockaddr*>(&cible), sizeof cible), 0) << lan_adresse;
-    ::close(fd);
-  }
-  en_marche->store(false);
-  (*serveur)->arreter();
-  suivi->couper_et_attendre();
-  EXPECT_EQ(banc.appels, 0);
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 
 // A LAN host without sockets: requests go straight to the dispatcher, time is a
 // counter, the state file lives in a temporary folder.
-#include <unistd.h>
-
 #include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 
 #include "lan/aiguillage.h"
@@ -24,8 +23,10 @@ inline constexpr std::uint64_t kDebut = 1'700'000'000'000;  // 2023-11-14
 class DossierTemporaire {
  public:
   DossierTemporaire() {
-    std::string modele = (std::filesystem::temp_directory_path() / "zephal-lan-XXXXXX").string();
-    chemin_ = ::mkdtemp(modele.data());
+    std::random_device alea;
+    do {
+      chemin_ = std::filesystem::temp_directory_path() / ("zephal-lan-" + std::to_string(alea()));
+    } while (!std::filesystem::create_directory(chemin_));
   }
   ~DossierTemporaire() {
     std::error_code ignoree;

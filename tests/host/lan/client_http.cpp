@@ -1,10 +1,5 @@
 #include "client_http.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <thread>
 
 namespace zephal::lan::test {
@@ -14,36 +9,27 @@ Json ReponseBrute::json() const {
   return document.is_discarded() ? Json() : document;
 }
 
-int connecter_tcp(std::uint16_t port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in adresse{};
-  adresse.sin_family = AF_INET;
-  adresse.sin_port = htons(port);
-  adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  timeval delai{20, 0};  // a test never waits forever
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
-  return fd;
+reseau::Socket connecter_tcp(std::uint16_t port) {
+  // A test never waits forever.
+  return reseau::connecter_boucle_locale(port, 20'000).value_or(reseau::kAucunSocket);
 }
 
 std::string echanger(std::uint16_t port, const std::vector<std::string>& morceaux, std::chrono::milliseconds pause) {
-  int fd = connecter_tcp(port);
-  if (fd < 0) return {};
+  reseau::Socket fd = connecter_tcp(port);
+  if (fd == reseau::kAucunSocket) return {};
   for (std::size_t i = 0; i < morceaux.size(); ++i) {
     if (i > 0) std::this_thread::sleep_for(pause);
-    ::send(fd, morceaux[i].data(), morceaux[i].size(), MSG_NOSIGNAL);
+    reseau::envoyer(fd, morceaux[i].data(), morceaux[i].size());
   }
   std::string recu;
   char tampon[65536];
   while (true) {
-    ssize_t lus = ::recv(fd, tampon, sizeof tampon, 0);
-    if (lus <= 0) break;
-    recu.append(tampon, static_cast<std::size_t>(lus));
+    reseau::Transfert lecture = reseau::recevoir(fd, tampon, sizeof tampon);
+    if (lecture.etat == reseau::Etat::Interrompu) continue;
+    if (lecture.etat != reseau::Etat::Fait) break;
+    recu.append(tampon, lecture.octets);
   }
-  ::close(fd);
+  reseau::fermer(fd);
   return recu;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command_result.h"
+#include "lan/reseau.h"
 
 namespace zephal::lan::test {
 
@@ -20,8 +21,8 @@ struct ReponseBrute {
   Json json() const;
 };
 
-// A connected TCP socket to 127.0.0.1:port (blocking), or -1.
-int connecter_tcp(std::uint16_t port);
+// A connected TCP socket to 127.0.0.1:port (blocking), or reseau::kAucunSocket.
+reseau::Socket connecter_tcp(std::uint16_t port);
 
 // Sends the pieces (pausing between them), then reads until the server closes.
 // The bytes received; empty when the server closed without answering.

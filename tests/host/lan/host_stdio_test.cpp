@@ -99,8 +99,8 @@ TEST(PontStdio, PartageDeBoutEnBout) {
 
   EXPECT_EQ(pont.appeler("arreter_serveur_wifi", Json::object())["ok"], nullptr);
   auto arret = std::chrono::steady_clock::now();
-  int fd = -1;
-  while (std::chrono::steady_clock::now() - arret < 1s && (fd = connecter_tcp(port)) >= 0) ::close(fd);
+  reseau::Socket fd = reseau::kAucunSocket;
+  while (std::chrono::steady_clock::now() - arret < 1s && (fd = connecter_tcp(port)) != reseau::kAucunSocket) reseau::fermer(fd);
   EXPECT_LT(std::chrono::steady_clock::now() - arret, 100ms * kLenteur);
 }
 

@@ -1,6 +1,4 @@
 // The server over real loopback sockets.
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <thread>
 
@@ -39,14 +37,16 @@ TEST_F(ServeurHttp, RequeteEnPlusieursSegments) {
 }
 
 TEST_F(ServeurHttp, CorpsPlusCourtQueAnnonceQuandLeClientSArrete) {
-  int fd = connecter_tcp(static_cast<std::uint16_t>(port));
+  reseau::Socket fd = connecter_tcp(static_cast<std::uint16_t>(port));
   std::string brut = "POST /api/wifi/rejoindre HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n{\"code\":\"777777\"}";
-  ::send(fd, brut.data(), brut.size(), MSG_NOSIGNAL);
-  ::shutdown(fd, SHUT_WR);  // the body ends here
+  reseau::envoyer(fd, brut.data(), brut.size());
+  reseau::couper(fd, reseau::Sens::Envoi);  // the body ends here
   std::string recu;
   char tampon[4096];
-  for (ssize_t n; (n = ::recv(fd, tampon, sizeof tampon, 0)) > 0;) recu.append(tampon, static_cast<std::size_t>(n));
-  ::close(fd);
+  for (reseau::Transfert t; (t = reseau::recevoir(fd, tampon, sizeof tampon)).etat == reseau::Etat::Fait;) {
+    recu.append(tampon, t.octets);
+  }
+  reseau::fermer(fd);
   auto r = lire_reponse(recu);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->code, 200);
@@ -88,7 +88,7 @@ TEST_F(ServeurHttp, ArretFermeLeSocketDEcoute) {
   auto debut = std::chrono::steady_clock::now();
   EXPECT_EQ(*arreter_serveur_wifi(*runtime), Json(nullptr));
   EXPECT_LT(std::chrono::steady_clock::now() - debut, 100ms * kLenteur);
-  EXPECT_EQ(connecter_tcp(port), -1);
+  EXPECT_EQ(connecter_tcp(port), reseau::kAucunSocket);
   Json statut = commande(etat_serveur_wifi(*runtime));
   EXPECT_EQ(statut["actif"], false);
   EXPECT_EQ(statut["url_base"], "");

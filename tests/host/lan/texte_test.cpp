@@ -64,9 +64,20 @@ TEST(Texte, TroncatureParCaractere) {
 }
 
 TEST(Texte, MinusculesUnicodeEtIdentifiants) {
-  EXPECT_EQ(minuscules_unicode("AGENT.Terrain"), "agent.terrain");
-  EXPECT_EQ(minuscules_unicode("ÉLODIE ÇA"), "élodie ça");
-  EXPECT_EQ(minuscules_unicode("ΣΟΦΙΑ"), "σοφια");
+  // The Linux (ICU) and Windows (system tables) builds must agree on every case.
+  struct Cas {
+    std::string_view texte;
+    std::string_view minuscules;
+  } cas[] = {
+      {"AGENT.Terrain", "agent.terrain"},
+      {"ÉLODIE ÇA", "élodie ça"},
+      {"ÀÂÄÈÊËÎÏÔÖÙÛÜŸÑÆŒ", "àâäèêëîïôöùûüÿñæœ"},
+      {"ΣΟΦΙΑ", "σοφια"},
+      {"ΟΔΟΣ ΚΑΙ", "οδος και"},  // final sigma
+      {"İstanbul", "i\u0307stanbul"},
+      {"", ""},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(minuscules_unicode(c.texte), c.minuscules) << c.texte;
   EXPECT_TRUE(identifiants_egaux("agent.terrain", " Agent.TERRAIN\t"));
   EXPECT_TRUE(identifiants_egaux("Élodie", "élodie"));
   EXPECT_FALSE(identifiants_egaux("elodie", "élodie"));
