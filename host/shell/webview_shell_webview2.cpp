@@ -438,6 +438,14 @@ class ShellWebView2 final : public Shell {
       case WM_SIZE:
         shell->ajuster_vue();
         return 0;
+      case WM_DPICHANGED: {
+        // Moved to a screen of another scale: the size Windows suggests keeps the
+        // same logical size.
+        const RECT* propose = reinterpret_cast<const RECT*>(l);
+        ::SetWindowPos(fenetre, nullptr, propose->left, propose->top, propose->right - propose->left,
+                       propose->bottom - propose->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+      }
       case WM_GETMINMAXINFO: {
         const Fenetre& f = shell->configuration().fenetre;
         const SIZE minimum = taille_exterieure(f.largeur_minimale, f.hauteur_minimale);
