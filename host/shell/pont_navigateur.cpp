@@ -8,6 +8,8 @@ namespace {
 
 constexpr std::string_view kHoteBoucle = "127.0.0.1";
 constexpr std::string_view kParametreSecret = "secret=";
+constexpr std::string_view kAppelTropLong =
+    "Appel trop volumineux pour la fenêtre du navigateur (4 Mio au plus par commande).";
 
 std::string_view sans_espaces(std::string_view texte) {
   while (!texte.empty() && (texte.front() == ' ' || texte.front() == '\t')) texte.remove_prefix(1);
@@ -139,6 +141,10 @@ lan::ReponseHttp PontNavigateur::invoquer(const lan::RequeteHttp& requete) {
   if (requete.origine != origine()) return refus(403, kAccesRefuse);
   if (!requete.site_requete.empty() && requete.site_requete != "same-origin") return refus(403, kAccesRefuse);
   if (!requete.type_contenu.starts_with("application/json")) return refus(403, kAccesRefuse);
+  // The HTTP reader stops at its body limit: a longer call arrives cut.
+  if (requete.longueur_contenu >= lan::kTailleMaxCorps) {
+    return resultat_appel(std::unexpected(std::string(kAppelTropLong)));
+  }
   auto appel = lire_appel(requete.corps);
   if (!appel) return resultat_appel(std::unexpected(appel.error()));
   return resultat_appel(execution_(*appel));

@@ -107,6 +107,11 @@ TEST(PontNavigateur, UnAppelValideEstExecuteUneFois) {
   // A malformed call is answered with the bridge's text and runs nothing.
   auto invalide = banc.envoyer(appel(kHote + kOrigine + kAvecCookie, "{\"commande\":"));
   EXPECT_EQ(Json::parse(invalide.corps), Json::parse(R"({"erreur":"Appel de commande invalide."})"));
+  // A call longer than the HTTP reader's limit is refused as such, not read cut.
+  auto trop_long = banc.envoyer("POST /__zephal/invoke HTTP/1.1\r\n" + kHote + kOrigine + kAvecCookie +
+                                "Content-Type: application/json\r\nContent-Length: 9000000\r\n\r\n" + kCorpsAppel);
+  EXPECT_EQ(Json::parse(trop_long.corps).value("erreur", ""),
+            "Appel trop volumineux pour la fenêtre du navigateur (4 Mio au plus par commande).");
   EXPECT_EQ(banc.appels, 3);
 }
 
