@@ -1,11 +1,14 @@
 // Benchmark: start-up time and memory of the desktop shell, with the application's
 // embedded front end or with a bare one-line page. Driven by demarrage_memoire.sh.
 //
-//   ZEPHAL_BANC_T0=<ns since the epoch, taken just before exec> banc_demarrage application|nu
+//   ZEPHAL_BANC_T0=<ns since the epoch, taken just before exec> banc_demarrage application|nu|navigateur
 //
-// Prints one JSON line: the time from ZEPHAL_BANC_T0 to the first script of the
-// page, to the end of the page's own scripts, and the PSS of this process and
-// every process it started (the web view's), 2 s after that; then exits.
+// "navigateur" is the application in the browser shell (Chromium in app mode,
+// started by this process). Prints one JSON line: the time from ZEPHAL_BANC_T0 to
+// the first script of the page, to the end of the page's own scripts, and the PSS
+// of this process and every process it started (the web view's or the
+// browser's), 2 s after that; then ends them and exits.
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -98,8 +101,8 @@ std::string nom_processus(int pid) {
   return nom;
 }
 
-// PSS in KiB of this process and all its descendants, by process name.
-std::map<std::string, long long> pss_arbre_kib() {
+// This process and all its descendants.
+std::vector<int> arbre_processus() {
   std::multimap<int, int> enfants;
   for (const auto& entree : fs::directory_iterator("/proc")) {
     const std::string nom = entree.path().filename();
@@ -107,18 +110,32 @@ std::map<std::string, long long> pss_arbre_kib() {
     int pid = std::stoi(nom);
     enfants.emplace(parent_de(pid), pid);
   }
-  std::map<std::string, long long> par_nom;
+  std::vector<int> arbre;
   std::set<int> vus;
   std::vector<int> a_voir{getpid()};
   while (!a_voir.empty()) {
     int pid = a_voir.back();
     a_voir.pop_back();
     if (!vus.insert(pid).second) continue;
-    par_nom[pid == getpid() ? "hote" : nom_processus(pid)] += pss_kib(pid);
+    arbre.push_back(pid);
     auto [debut, fin] = enfants.equal_range(pid);
     for (auto it = debut; it != fin; ++it) a_voir.push_back(it->second);
   }
+  return arbre;
+}
+
+// PSS in KiB of this process and all its descendants, by process name.
+std::map<std::string, long long> pss_arbre_kib() {
+  std::map<std::string, long long> par_nom;
+  for (int pid : arbre_processus()) par_nom[pid == getpid() ? "hote" : nom_processus(pid)] += pss_kib(pid);
   return par_nom;
+}
+
+// The browser outlives its parent: it is ended with the measure.
+void terminer_descendants() {
+  for (int pid : arbre_processus()) {
+    if (pid != getpid()) ::kill(pid, SIGTERM);
+  }
 }
 
 }  // namespace
@@ -126,8 +143,8 @@ std::map<std::string, long long> pss_arbre_kib() {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   const char* t0_texte = std::getenv("ZEPHAL_BANC_T0");
-  if ((mode != "application" && mode != "nu") || t0_texte == nullptr) {
-    std::cerr << "usage : ZEPHAL_BANC_T0=<ns> banc_demarrage application|nu\n";
+  if ((mode != "application" && mode != "nu" && mode != "navigateur") || t0_texte == nullptr) {
+    std::cerr << "usage : ZEPHAL_BANC_T0=<ns> banc_demarrage application|nu|navigateur\n";
     return 2;
   }
   const long long t0 = std::stoll(t0_texte);
@@ -155,7 +172,9 @@ int main(int argc, char** argv) {
             mode.c_str(), (marques["premier_script"] - t0) / 1e6, (marques["scripts_executes"] - t0) / 1e6,
             total / 1024.0, detail.str().c_str());
         std::fflush(stdout);
-        // The web view's processes end when their connection to this one closes.
+        // The web view's processes end when their connection to this one closes;
+        // a browser does not.
+        terminer_descendants();
         std::_Exit(0);
       }).detach();
     }
@@ -163,9 +182,11 @@ int main(int argc, char** argv) {
   };
 
   auto configuration = zephal::configuration_application(
-      mode == "application" ? zephal::shell::LectureAsset(lecture_application) : zephal::shell::LectureAsset(lecture_nue),
+      mode == "nu" ? zephal::shell::LectureAsset(lecture_nue) : zephal::shell::LectureAsset(lecture_application),
       gestionnaire);
-  auto shell = zephal::shell::creer_shell(std::move(configuration));
+  auto shell = mode == "navigateur"
+                   ? zephal::shell::creer_shell_navigateur(std::move(configuration), zephal::shell::Ouverture::Navigateur)
+                   : zephal::shell::creer_shell(std::move(configuration));
   if (auto execution = shell->executer(); !execution) {
     std::cerr << execution.error() << '\n';
     return 1;

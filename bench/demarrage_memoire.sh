@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Start-up time and memory of the desktop application against the same shell
-# opening a bare one-line page, measured in the same run under Xvfb.
+# opening a bare one-line page, and of the application in the browser shell
+# (Chromium in app mode), measured in the same run under Xvfb.
 #
 #   bench/demarrage_memoire.sh [runs]      (default 5; needs scripts/build first)
 #
 # Each run starts the shell with a fresh temporary HOME, records the time from
 # exec to the first script of the page (and to the end of the page's scripts),
-# then the PSS of the shell and its web-view processes 2 s later. Prints the
-# medians and the ratios application / bare page.
+# then the PSS of the shell and its web-view (or browser) processes 2 s later.
+# Prints the medians and the ratios application / bare page and browser shell /
+# native application.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,7 +42,7 @@ mesurer() {
 }
 
 for i in $(seq "$runs"); do
-  for mode in nu application; do
+  for mode in nu application navigateur; do
     ligne=$(mesurer "$mode")
     echo "  $i $ligne"
     echo "$ligne" >> "$travail/mesures"
@@ -52,10 +54,14 @@ mediane() {  # mode, field
     awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-printf '\n%-32s %12s %12s %8s\n' "médiane de $runs lancements" "page nue" "application" "ratio"
+ratio() { awk -v a="$1" -v n="$2" 'BEGIN { printf "%.2f", a / n }'; }
+printf '\n%-24s %10s %12s %8s %12s %18s\n' "médiane de $runs lancements" "page nue" "application" "ratio" \
+  "navigateur" "navigateur/native"
 for champ in premier_script_ms scripts_executes_ms pss_mib; do
   nu=$(mediane nu "$champ")
   app=$(mediane application "$champ")
-  printf '%-32s %12s %12s %8s\n' "$champ" "$nu" "$app" "$(awk -v a="$app" -v n="$nu" 'BEGIN { printf "%.2f", a / n }')"
+  nav=$(mediane navigateur "$champ")
+  printf '%-24s %10s %12s %8s %12s %18s\n' "$champ" "$nu" "$app" "$(ratio "$app" "$nu")" "$nav" "$(ratio "$nav" "$app")"
 done
 echo "Objectifs : premier script < 1000 ms et ≤ 1,15 × la page nue ; mémoire ≤ 1,2 × la page nue."
+echo "Coquille navigateur : mesurée à côté de la fenêtre native, sans objectif (la fenêtre native reste le défaut)."

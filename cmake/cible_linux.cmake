@@ -20,3 +20,6 @@ set(ZEPHAL_CODEC_ASSETS brotli)
 set(ZEPHAL_DECOMPRESSION_SOURCES decompression_brotli.cpp)
 set(ZEPHAL_DECOMPRESSION_LIBS PkgConfig::BROTLI)
 set(ZEPHAL_GTEST_MAIN GTest::gtest_main)
+# The browser shell's browser: found on PATH, started with posix_spawn.
+set(ZEPHAL_NAVIGATEUR_SOURCES shell/navigateur_linux.cpp)
+set(ZEPHAL_NAVIGATEUR_LIBS "")

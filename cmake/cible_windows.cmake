@@ -43,8 +43,35 @@ set(ZEPHAL_DECOMPRESSION_LIBS ZLIB::ZLIB)
 set(ZEPHAL_GTEST_MAIN gtest_main)
 
 # The window of the Windows application: the one place where its shell is chosen.
-# Until the WebView2 backend lands, the application says so and exits.
-set(ZEPHAL_SHELL_WINDOWS_SOURCES shell/shell_indisponible.cpp)
-set(ZEPHAL_SHELL_WINDOWS_LIBS "")
-# DLLs shipped beside the executables (full paths), in the archive and the .msi.
-set(ZEPHAL_DLLS_A_LIVRER "")
+# The WebView2 window needs the SDK restored from NuGet by scripts/setup (dotnet
+# restore into .paquets-nuget/); without it the application falls back to the
+# browser shell, and the build says so. DLLs shipped beside the executables (full
+# paths) go into the archive and the .msi.
+set(ZEPHAL_NAVIGATEUR_SOURCES shell/navigateur_windows.cpp)
+set(ZEPHAL_NAVIGATEUR_LIBS advapi32)
+file(GLOB ZEPHAL_WEBVIEW2_ENTETES
+  "${CMAKE_SOURCE_DIR}/.paquets-nuget/microsoft.web.webview2/*/build/native/include/WebView2.h")
+if(ZEPHAL_WEBVIEW2_ENTETES)
+  list(SORT ZEPHAL_WEBVIEW2_ENTETES)
+  list(GET ZEPHAL_WEBVIEW2_ENTETES -1 ZEPHAL_WEBVIEW2_ENTETE)
+  get_filename_component(ZEPHAL_WEBVIEW2_INCLUDE "${ZEPHAL_WEBVIEW2_ENTETE}" DIRECTORY)
+  get_filename_component(ZEPHAL_WEBVIEW2_NATIF "${ZEPHAL_WEBVIEW2_INCLUDE}" DIRECTORY)
+  set(ZEPHAL_WEBVIEW2_GENERE "${CMAKE_BINARY_DIR}/include-webview2")
+  file(MAKE_DIRECTORY "${ZEPHAL_WEBVIEW2_GENERE}")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -DENTETE=${ZEPHAL_WEBVIEW2_ENTETE} -DSORTIE=${ZEPHAL_WEBVIEW2_GENERE}
+      -P ${CMAKE_CURRENT_LIST_DIR}/webview2_sdk.cmake
+    COMMAND_ERROR_IS_FATAL ANY)
+  message(STATUS "WebView2 : ${ZEPHAL_WEBVIEW2_NATIF}")
+  set(ZEPHAL_SHELL_WINDOWS_SOURCES shell/webview_shell_webview2.cpp)
+  set(ZEPHAL_SHELL_WINDOWS_LIBS zephal_shell_webview2_logique shlwapi ole32 user32 gdi32 uuid)
+  set(ZEPHAL_SHELL_WINDOWS_INCLUDES "${ZEPHAL_WEBVIEW2_GENERE}" "${ZEPHAL_WEBVIEW2_INCLUDE}")
+  set(ZEPHAL_DLLS_A_LIVRER "${ZEPHAL_WEBVIEW2_NATIF}/x64/WebView2Loader.dll")
+else()
+  message(WARNING "SDK WebView2 absent (.paquets-nuget, restauré par scripts/setup avec dotnet) : "
+                  "l'application Windows s'ouvrira dans le navigateur")
+  set(ZEPHAL_SHELL_WINDOWS_SOURCES shell/shell_indisponible.cpp)
+  set(ZEPHAL_SHELL_WINDOWS_LIBS "")
+  set(ZEPHAL_SHELL_WINDOWS_INCLUDES "")
+  set(ZEPHAL_DLLS_A_LIVRER "")
+endif()

@@ -37,6 +37,7 @@ shell::Configuration configuration_application(shell::LectureAsset lecture_asset
       .gestionnaire = std::move(gestionnaire),
       .dossier_donnees_web = dossier / "webview",
       .dossier_cache_web = dossier / "webview-cache",
+      .dossier_navigateur = dossier / "navigateur",
   };
 }
 

@@ -1,10 +1,12 @@
-// The application: one window showing the embedded front end. Its only option,
-// --version, prints the product name and version (what an installer or a support
-// person checks); every other argument is ignored.
+// The application: one window showing the embedded front end, the system's web
+// view by default, else a browser in app mode (--interface= chooses). --version
+// prints the product name and version (what an installer or a support person
+// checks).
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "asset_store.h"
 #include "commands.h"
@@ -30,14 +32,35 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
+    std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    auto interface = zephal::shell::lire_interface(arguments);
+    if (!interface) return arret_fatal(interface.error());
+    using zephal::shell::Interface;
+    // Started from a console with an option, the texts it prints reach that console.
+    if (*interface != Interface::Defaut) zephal::platform::attacher_console();
+
     std::shared_ptr<zephal::lan::WifiRuntime> runtime = zephal::lan::creer_wifi_runtime(zephal::chercher_asset);
     if (!runtime) return arret_fatal("état du partage Wi-Fi local impossible à créer");
-    auto configuration = zephal::configuration_application(
-        zephal::chercher_asset, [runtime](std::string_view commande, const zephal::Json& arguments) {
-          return zephal::executer_commande(*runtime, commande, arguments);
-        });
-    auto shell = zephal::shell::creer_shell(std::move(configuration));
-    if (auto execution = shell->executer(); !execution) return arret_fatal(execution.error());
+    auto configuration = [runtime] {
+      return zephal::configuration_application(
+          zephal::chercher_asset, [runtime](std::string_view commande, const zephal::Json& arguments) {
+            return zephal::executer_commande(*runtime, commande, arguments);
+          });
+    };
+
+    if (*interface == Interface::Defaut || *interface == Interface::Native) {
+      auto native = zephal::shell::creer_shell(configuration())->executer();
+      if (native) return 0;
+      if (*interface == Interface::Native) return arret_fatal(native.error());
+      // The system's web view could not start: the same application in a browser.
+      zephal::platform::attacher_console();
+      std::cerr << "ZEPHAL : fenêtre native indisponible (" << native.error()
+                << "), ouverture dans le navigateur." << std::endl;
+    }
+    const auto ouverture = *interface == Interface::Aucune ? zephal::shell::Ouverture::Aucune
+                                                           : zephal::shell::Ouverture::Navigateur;
+    auto navigateur = zephal::shell::creer_shell_navigateur(configuration(), ouverture)->executer();
+    if (!navigateur) return arret_fatal(navigateur.error());
   } catch (const std::exception& e) {
     return arret_fatal(e.what());
   } catch (...) {

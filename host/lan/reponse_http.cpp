@@ -8,6 +8,7 @@ std::string_view raison_statut(int code) {
   switch (code) {
     case 200: return "OK";
     case 204: return "No Content";
+    case 303: return "See Other";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
@@ -29,7 +30,9 @@ std::string serialiser_reponse(const ReponseHttp& reponse) {
     // collaborator into typing a code or a PIN into it.
     tete += "X-Frame-Options: DENY\r\nContent-Security-Policy: frame-ancestors 'none'\r\n";
   }
-  tete += "Connection: close\r\n\r\n";
+  tete += "Connection: close\r\n";
+  for (const auto& [nom, valeur] : reponse.entetes) tete += nom + ": " + valeur + "\r\n";
+  tete += "\r\n";
   std::string octets;
   octets.reserve(tete.size() + reponse.corps.size());
   octets.append(tete).append(reponse.corps);

@@ -2,6 +2,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "command_result.h"
 
@@ -22,6 +24,8 @@ struct ReponseHttp {
   std::string type;
   std::string corps;
   Cache cache = Cache::SansStockage;
+  // Further headers, written after the fixed ones in this order.
+  std::vector<std::pair<std::string, std::string>> entetes = {};
 };
 
 std::string_view raison_statut(int code);

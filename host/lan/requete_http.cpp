@@ -100,10 +100,14 @@ std::expected<RequeteHttp, RejetRequete> analyser_entete(std::string_view bloc) 
       requete.hote = std::string(valeur);
     } else if (nom == "origin") {
       requete.origine = std::string(valeur);
-    } else if (nom == "sec-fetch-site") {
-      requete.site_requete = std::string(valeur);
+    } else if (nom == "cookie") {
+      // Several Cookie lines are one list.
+      if (!requete.cookie.empty()) requete.cookie += "; ";
+      requete.cookie += valeur;
     } else if (nom == "content-type") {
       requete.type_contenu = std::string(valeur);
+    } else if (nom == "sec-fetch-site") {
+      requete.site_requete = std::string(valeur);
     }
   }
   return requete;

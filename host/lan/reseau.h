@@ -21,10 +21,15 @@ inline constexpr Socket kAucunSocket = -1;
 int derniere_erreur();
 std::string texte_erreur(int numero);
 
-// A TCP socket listening on 0.0.0.0:port (0 for any port), with the given
+// IPv4 addresses to listen on, in host byte order.
+inline constexpr std::uint32_t kToutesInterfaces = 0x00000000;  // 0.0.0.0: the LAN
+inline constexpr std::uint32_t kBoucleLocale = 0x7F000001;      // 127.0.0.1 only
+
+// A TCP socket listening on adresse:port (0 for any port), with the given
 // backlog. No other program may take the port while it listens; a restart may
 // take it back while old connections linger.
-std::expected<Socket, int> ecouter_tcp(std::uint16_t port, int file_attente);
+std::expected<Socket, int> ecouter_tcp(std::uint16_t port, int file_attente,
+                                       std::uint32_t adresse = kToutesInterfaces);
 std::expected<std::uint16_t, int> port_local(Socket socket);
 std::expected<void, int> rendre_non_bloquant(Socket socket);
 

@@ -32,7 +32,7 @@ int derniere_erreur() { return errno; }
 
 std::string texte_erreur(int numero) { return std::strerror(numero); }
 
-std::expected<Socket, int> ecouter_tcp(std::uint16_t port, int file_attente) {
+std::expected<Socket, int> ecouter_tcp(std::uint16_t port, int file_attente, std::uint32_t adresse_ecoute) {
   int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (s < 0) return std::unexpected(errno);
   // Lets a restart take the same port back while old connections are in TIME_WAIT;
@@ -41,7 +41,7 @@ std::expected<Socket, int> ecouter_tcp(std::uint16_t port, int file_attente) {
   ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &un, sizeof un);
   sockaddr_in adresse{};
   adresse.sin_family = AF_INET;
-  adresse.sin_addr.s_addr = htonl(INADDR_ANY);
+  adresse.sin_addr.s_addr = htonl(adresse_ecoute);
   adresse.sin_port = htons(port);
   if (::bind(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0 || ::listen(s, file_attente) != 0) {
     int numero = errno;

@@ -68,7 +68,7 @@ std::string texte_erreur(int numero) {
   return resultat;
 }
 
-std::expected<Socket, int> ecouter_tcp(std::uint16_t port, int file_attente) {
+std::expected<Socket, int> ecouter_tcp(std::uint16_t port, int file_attente, std::uint32_t adresse_ecoute) {
   SOCKET s = nouveau_socket(SOCK_STREAM, IPPROTO_TCP);
   if (s == INVALID_SOCKET) return std::unexpected(WSAGetLastError());
   // On Windows SO_REUSEADDR would let another program bind the same port and
@@ -78,7 +78,7 @@ std::expected<Socket, int> ecouter_tcp(std::uint16_t port, int file_attente) {
   setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&un), sizeof un);
   sockaddr_in adresse{};
   adresse.sin_family = AF_INET;
-  adresse.sin_addr.s_addr = htonl(INADDR_ANY);
+  adresse.sin_addr.s_addr = htonl(adresse_ecoute);
   adresse.sin_port = htons(port);
   if (bind(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0 || listen(s, file_attente) != 0) {
     int numero = WSAGetLastError();

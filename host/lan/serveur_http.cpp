@@ -202,6 +202,20 @@ void faire_place_pour(std::vector<ConnexionEnLecture>& connexions, const std::st
   plus_ancienne->avancement = Avancement::Abandonnee;
 }
 
+// Reads the bound port and makes the listening socket non-blocking (closed on failure).
+std::expected<SocketEcoute, std::string> preparer_ecoute(Socket fd) {
+  auto port = reseau::port_local(fd);
+  if (!port) {
+    reseau::fermer(fd);
+    return std::unexpected("Adresse locale indisponible : " + erreur_systeme(port.error()));
+  }
+  if (auto non_bloquant = reseau::rendre_non_bloquant(fd); !non_bloquant) {
+    reseau::fermer(fd);
+    return std::unexpected("Configuration socket impossible : " + erreur_systeme(non_bloquant.error()));
+  }
+  return SocketEcoute{fd, *port};
+}
+
 }  // namespace
 
 std::expected<SocketEcoute, std::string> ouvrir_socket_ecoute(std::uint16_t port_demande) {
@@ -212,17 +226,16 @@ std::expected<SocketEcoute, std::string> ouvrir_socket_ecoute(std::uint16_t port
   }
   if (!fd) fd = ecouter(0);
   if (!fd) return std::unexpected("Impossible d'ouvrir le port Wi-Fi local : " + erreur_systeme(fd.error()));
+  return preparer_ecoute(*fd);
+}
 
-  auto port = reseau::port_local(*fd);
-  if (!port) {
-    reseau::fermer(*fd);
-    return std::unexpected("Adresse locale indisponible : " + erreur_systeme(port.error()));
+std::expected<SocketEcoute, std::string> ouvrir_socket_boucle_locale(std::uint16_t port) {
+  auto fd = reseau::ecouter_tcp(port, kFileAttente, reseau::kBoucleLocale);
+  if (!fd) {
+    return std::unexpected("Impossible d'ouvrir le port local " + std::to_string(port) + " : " +
+                           erreur_systeme(fd.error()));
   }
-  if (auto non_bloquant = reseau::rendre_non_bloquant(*fd); !non_bloquant) {
-    reseau::fermer(*fd);
-    return std::unexpected("Configuration socket impossible : " + erreur_systeme(non_bloquant.error()));
-  }
-  return SocketEcoute{*fd, *port};
+  return preparer_ecoute(*fd);
 }
 
 bool SuiviConnexions::ajouter(Socket fd) {

@@ -79,6 +79,10 @@ std::size_t relever_limite_descripteurs();
 // requests being answered and the reserve, within [16, kConnexionsEnLectureMax].
 std::size_t plafond_lecture(std::size_t limite_descripteurs);
 
+// Listens on 127.0.0.1 only, on exactly that port (any free one for 0): the
+// browser shell's socket, unreachable from the network.
+std::expected<SocketEcoute, std::string> ouvrir_socket_boucle_locale(std::uint16_t port);
+
 // The sockets being answered, shared by every server of a runtime: it caps their
 // number and lets the runtime's end cut them and wait for their threads.
 class SuiviConnexions {
@@ -100,7 +104,7 @@ class ServeurHttp {
   // while `en_marche` is true.
   static std::expected<std::unique_ptr<ServeurHttp>, std::string> lancer(
       SocketEcoute ecoute, std::shared_ptr<std::atomic<bool>> en_marche, std::shared_ptr<SuiviConnexions> suivi,
-      Repondeur repondeur, BudgetCorps budget);
+      Repondeur repondeur, BudgetCorps budget = {});
   ~ServeurHttp();
 
   // Once `en_marche` is false: wakes the accept thread and waits for it; the

@@ -21,11 +21,29 @@ std::expected<void, std::string> verifier(const Configuration& c) {
 
 }  // namespace
 
+std::expected<Interface, std::string> lire_interface(const std::vector<std::string_view>& arguments) {
+  constexpr std::string_view kOption = "--interface=";
+  Interface choix = Interface::Defaut;
+  for (std::string_view argument : arguments) {
+    if (!argument.starts_with(kOption)) return std::unexpected("Option inconnue : " + std::string(argument));
+    std::string_view valeur = argument.substr(kOption.size());
+    if (valeur == "native") {
+      choix = Interface::Native;
+    } else if (valeur == "navigateur") {
+      choix = Interface::Navigateur;
+    } else if (valeur == "aucune") {
+      choix = Interface::Aucune;
+    } else {
+      return std::unexpected("Interface inconnue : " + std::string(valeur) + " (native, navigateur ou aucune)");
+    }
+  }
+  return choix;
+}
+
 std::expected<void, std::string> Shell::executer() {
   if (auto valide = verifier(configuration_); !valide) return valide;
   if (auto ouverte = ouvrir_fenetre_impl(); !ouverte) return ouverte;
-  boucle_impl();
-  return {};
+  return boucle_impl();
 }
 
 }  // namespace zephal::shell

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "asset_store.h"
 #include "command_result.h"
@@ -40,6 +41,8 @@ struct Configuration {
   GestionnaireCommandes gestionnaire;
   std::filesystem::path dossier_donnees_web;  // IndexedDB and localStorage live here
   std::filesystem::path dossier_cache_web;
+  // The browser shell's port file and browser profile live here.
+  std::filesystem::path dossier_navigateur;
 };
 
 class Shell {
@@ -57,13 +60,39 @@ class Shell {
   const Configuration& configuration() const { return configuration_; }
 
   virtual std::expected<void, std::string> ouvrir_fenetre_impl() = 0;
-  virtual void boucle_impl() = 0;
+  // Fails with a text when the shell ends abnormally (its browser failed).
+  virtual std::expected<void, std::string> boucle_impl() = 0;
 
  private:
   Configuration configuration_;
 };
 
-// The shell of this platform.
+// The native shell of this platform (the system web view).
 std::unique_ptr<Shell> creer_shell(Configuration configuration);
+
+// How the application shows itself, chosen by --interface=.
+enum class Interface {
+  Defaut,      // the native window, else the browser shell
+  Native,      // the native window only
+  Navigateur,  // the browser shell: Edge, Chrome or Chromium in app mode
+  Aucune,      // tests only: serves the browser shell, prints its address, opens nothing
+};
+
+// Reads the command line (program name excluded). Fails with a French text.
+std::expected<Interface, std::string> lire_interface(const std::vector<std::string_view>& arguments);
+
+// What the browser shell does once it serves the application.
+enum class Ouverture {
+  Navigateur,  // starts the browser in app mode, and ends with it
+  Aucune,      // prints the launch address, and ends when standard input closes
+};
+
+// The browser shell: the application and its command bridge on 127.0.0.1.
+std::unique_ptr<Shell> creer_shell_navigateur(Configuration configuration, Ouverture ouverture);
+
+// Stops with this text when no browser is installed, in browser mode.
+inline constexpr std::string_view kNavigateurAbsent =
+    "Aucun navigateur compatible trouvé : installez Microsoft Edge, Google Chrome ou Chromium, "
+    "puis relancez ZEPHAL Trelmo Pro.";
 
 }  // namespace zephal::shell

@@ -1,6 +1,6 @@
-// The shell of a build without a native window yet (the Windows target until its
-// WebView2 backend is added in host/windows/application.cmake's shell choice):
-// the application says so in French and ends with a failure code.
+// The shell of a Windows build made without the WebView2 SDK (no dotnet on the
+// build machine): the native window is missing, so the application opens in the
+// browser shell instead (main.cpp), saying why on standard error.
 #include "shell/shell.h"
 
 namespace zephal::shell {
@@ -14,7 +14,7 @@ class ShellIndisponible final : public Shell {
   std::expected<void, std::string> ouvrir_fenetre_impl() override {
     return std::unexpected(std::string("la fenêtre de l'application n'est pas disponible dans cette version"));
   }
-  void boucle_impl() override {}
+  std::expected<void, std::string> boucle_impl() override { return {}; }
 };
 
 }  // namespace

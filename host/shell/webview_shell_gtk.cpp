@@ -88,7 +88,10 @@ class ShellGtk final : public Shell {
     return {};
   }
 
-  void boucle_impl() override { gtk_main(); }
+  std::expected<void, std::string> boucle_impl() override {
+    gtk_main();
+    return {};
+  }
 
  private:
   WebKitWebContext* creer_contexte() {

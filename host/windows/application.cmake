@@ -23,16 +23,18 @@ set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/application.rc PROPERTIE
 
 add_library(zephal_shell_windows STATIC ${ZEPHAL_SHELL_WINDOWS_SOURCES})
 target_link_libraries(zephal_shell_windows PUBLIC zephal_shell_commun ${ZEPHAL_SHELL_WINDOWS_LIBS})
+target_include_directories(zephal_shell_windows SYSTEM PRIVATE ${ZEPHAL_SHELL_WINDOWS_INCLUDES})
+# The window's COM code is reviewed with every warning as an error.
+target_compile_options(zephal_shell_windows PRIVATE -Werror)
 
 add_executable(zephal-trelmo-pro WIN32 main.cpp ${CMAKE_CURRENT_BINARY_DIR}/application.rc)
 target_include_directories(zephal-trelmo-pro PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
-target_link_libraries(zephal-trelmo-pro PRIVATE zephal_shell_windows zephal_commandes zephal_assets)
+target_link_libraries(zephal-trelmo-pro PRIVATE zephal_shell_windows zephal_shell_navigateur zephal_commandes zephal_assets)
 set_target_properties(zephal-trelmo-pro PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 
 # What the user receives: a portable folder zipped, and the per-user .msi. Both
 # hold the application, host_stdio.exe and the DLLs of ZEPHAL_DLLS_A_LIVRER
-# (none while every executable is linked statically; the WebView2 loader when
-# its backend is added).
+# (every executable is linked statically; the WebView2 loader is the one DLL).
 set(ZEPHAL_NOM_PAQUET "zephal-trelmo-pro-${PROJECT_VERSION}-windows-x64")
 set(ZEPHAL_PORTABLE "${CMAKE_BINARY_DIR}/portable/${ZEPHAL_NOM_PRODUIT}")
 set(ZEPHAL_ZIP "${CMAKE_BINARY_DIR}/${ZEPHAL_NOM_PAQUET}.zip")

@@ -1,0 +1,123 @@
+#include "shell/webview2_logique.h"
+
+#include <cstdio>
+
+#include "lan/texte.h"
+
+namespace zephal::shell::webview2 {
+namespace {
+
+// HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND): what the loader answers when no
+// WebView2 runtime is installed.
+constexpr std::uint32_t kRuntimeAbsent = 0x80070002u;
+
+std::string code_hex(std::int32_t code) {
+  char texte[16];
+  std::snprintf(texte, sizeof texte, "0x%08X", static_cast<unsigned>(static_cast<std::uint32_t>(code)));
+  return texte;
+}
+
+}  // namespace
+
+std::string adresse_page(std::string_view page_entree) {
+  while (page_entree.starts_with('/')) page_entree.remove_prefix(1);
+  return std::string(kOrigine) + "/" + std::string(page_entree);
+}
+
+bool adresse_de_l_application(std::string_view adresse) {
+  if (!adresse.starts_with(kOrigine)) return false;
+  std::string_view suite = adresse.substr(kOrigine.size());
+  return suite.empty() || suite.front() == '/' || suite.front() == '?' || suite.front() == '#';
+}
+
+std::optional<std::string> chemin_asset(std::string_view adresse) {
+  if (!adresse_de_l_application(adresse)) return std::nullopt;
+  std::string_view chemin = adresse.substr(kOrigine.size());
+  chemin = chemin.substr(0, chemin.find_first_of("?#"));
+  if (chemin.empty()) return std::string("/");
+  return lan::decoder_pourcent(chemin);
+}
+
+bool navigation_permise(std::string_view adresse) {
+  return adresse_de_l_application(adresse) || adresse == "about:blank" ||
+         adresse.starts_with(std::string("blob:") + std::string(kOrigine) + "/") || adresse.starts_with("data:");
+}
+
+std::string_view script_pont() {
+  // The channel is captured once, and the host object cannot be replaced by the
+  // page afterwards.
+  return R"JS((() => {
+  const canal = window.chrome && window.chrome.webview;
+  if (!canal || window.__ZEPHAL_HOST__) return;
+  const enAttente = new Map();
+  let suivant = 1;
+  canal.addEventListener('message', (evenement) => {
+    const m = evenement.data;
+    if (!m || typeof m !== 'object' || !enAttente.has(m.id)) return;
+    const { resolve, reject } = enAttente.get(m.id);
+    enAttente.delete(m.id);
+    if (Object.prototype.hasOwnProperty.call(m, 'valeur')) resolve(m.valeur);
+    else reject(new Error(typeof m.erreur === 'string' ? m.erreur : "Réponse invalide de l'hôte."));
+  });
+  const invoke = (commande, args) =>
+    new Promise((resolve, reject) => {
+      const id = suivant++;
+      enAttente.set(id, { resolve, reject });
+      try {
+        canal.postMessage({ id, commande, arguments: args === undefined ? null : args });
+      } catch (e) {
+        enAttente.delete(id);
+        reject(e instanceof Error ? e : new Error(String(e)));
+      }
+    });
+  Object.defineProperty(window, '__ZEPHAL_HOST__', {
+    value: Object.freeze({ invoke }),
+    writable: false,
+    configurable: false,
+    enumerable: false,
+  });
+})();)JS";
+}
+
+std::expected<MessagePage, MessageInvalide> lire_message(std::string_view json) {
+  Json message = Json::parse(json, nullptr, false);
+  if (message.is_discarded() || !message.is_object()) {
+    return std::unexpected(MessageInvalide{std::nullopt, "Appel de commande invalide."});
+  }
+  auto id = message.find("id");
+  if (id == message.end() || !id->is_number_unsigned()) {
+    return std::unexpected(MessageInvalide{std::nullopt, "Appel de commande invalide."});
+  }
+  const auto numero = id->get<std::uint64_t>();
+  auto appel = lire_appel(json);
+  if (!appel) return std::unexpected(MessageInvalide{numero, appel.error()});
+  return MessagePage{numero, std::move(*appel)};
+}
+
+std::string reponse_message(std::uint64_t id, const CommandResult& resultat) {
+  Json document = Json::object();
+  document["id"] = id;
+  if (resultat) {
+    document["valeur"] = *resultat;
+  } else {
+    document["erreur"] = resultat.error();
+  }
+  return texte_json(document);
+}
+
+std::string decrire_echec(Etape etape, std::int32_t code) {
+  switch (etape) {
+    case Etape::Chargeur:
+      return "WebView2Loader.dll absent ou illisible (" + code_hex(code) + ")";
+    case Etape::Environnement:
+      if (static_cast<std::uint32_t>(code) == kRuntimeAbsent) return "Microsoft Edge WebView2 n'est pas installé";
+      return "WebView2 ne démarre pas (" + code_hex(code) + ")";
+    case Etape::Controleur:
+      return "la vue WebView2 ne se crée pas (" + code_hex(code) + ")";
+    case Etape::Fenetre:
+      return "fenêtre impossible à créer (" + code_hex(code) + ")";
+  }
+  return "WebView2 indisponible (" + code_hex(code) + ")";
+}
+
+}  // namespace zephal::shell::webview2

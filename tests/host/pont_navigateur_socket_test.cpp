@@ -1,0 +1,57 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+
+#include "lan/adresse_lan.h"
+#include "lan/client_http.h"
+#include "lan/serveur_http.h"
+#include "shell/pont_navigateur.h"
+
+namespace zephal::shell {
+namespace {
+
+// The listener takes loopback only: the machine's LAN address refuses the
+// connection, so no device on the Wi-Fi even reaches the bridge's checks.
+TEST(PontNavigateurSocket, EcouteSurLaBoucleLocaleSeulement) {
+  auto ecoute = lan::ouvrir_socket_boucle_locale(0);
+  ASSERT_TRUE(ecoute.has_value()) << ecoute.error();
+  std::atomic<int> appels{0};
+  PontNavigateur pont{47850, std::string(64, 'a'), std::string(64, 'c'),
+                      [](std::string_view) { return std::optional<Asset>(); }, "index.html",
+                      [&](const AppelCommande&) {
+                        ++appels;
+                        return CommandResult(Json(nullptr));
+                      }};
+  auto en_marche = std::make_shared<std::atomic<bool>>(true);
+  auto suivi = std::make_shared<lan::SuiviConnexions>();
+  auto serveur = lan::ServeurHttp::lancer(*ecoute, en_marche, suivi,
+                                          [&](const lan::RequeteHttp& r) { return pont.repondre(r); });
+  ASSERT_TRUE(serveur.has_value());
+
+  // Over loopback the server answers (here 421: its Host has no port).
+  auto reponse = lan::test::requete(ecoute->port, "GET", "/index.html");
+  EXPECT_EQ(reponse.code, 421);
+
+  const std::string lan_adresse = lan::adresse_lan();
+  if (lan_adresse != "127.0.0.1") {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in cible{};
+    cible.sin_family = AF_INET;
+    cible.sin_port = htons(ecoute->port);
+    ::inet_pton(AF_INET, lan_adresse.c_str(), &cible.sin_addr);
+    EXPECT_NE(::connect(fd, reinterpret_cast<sockaddr*>(&cible), sizeof cible), 0) << lan_adresse;
+    ::close(fd);
+  }
+  en_marche->store(false);
+  (*serveur)->arreter();
+  suivi->couper_et_attendre();
+  EXPECT_EQ(appels, 0);
+}
+
+}  // namespace
+}  // namespace zephal::shell

@@ -1,0 +1,129 @@
+/**
+ * The Windows build under Wine: `zephal-trelmo-pro.exe --interface=aucune` in a fresh WINEPREFIX,
+ * driven by Linux chromium through the address it prints. The owner starts, saves a trip, exports its
+ * PDF into the prefix's Documents through the host, starts LAN sharing, and a phone joins on the
+ * non-secure zephal-lan.test origin.
+ *
+ * Runs when ZEPHAL_E2E_WINE=1 (scripts/test-windows sets it, after building build-windows/).
+ */
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { attendreTexte, creerProprietaire } from './outils-application';
+import { ouvrirModule } from './outils-modules';
+import { lancerChromium, nouveauContexte, REGLE_HOTE_LAN } from './support/chromium';
+import { attendreApplication, demarrerHoteNavigateur, type HoteNavigateur } from './support/hote-navigateur';
+import { DOSSIER_WEB } from './support/page-de-test';
+
+const EXE = resolve(DOSSIER_WEB, '..', 'build-windows', 'zephal-trelmo-pro.exe');
+const actif = process.env.ZEPHAL_E2E_WINE === '1';
+
+describe.skipIf(!actif)('Windows build under Wine, browser shell driven by chromium', () => {
+  let prefixe: string;
+  let hote: HoteNavigateur;
+  let navigateur: Browser;
+  let maitre: Page;
+  let env: Record<string, string>;
+
+  const texte = async (page: Page, testId: string) => ((await page.getByTestId(testId).textContent()) ?? '').trim();
+
+  beforeAll(async () => {
+    if (!existsSync(EXE)) throw new Error(`${EXE} absent : lancer scripts/build-windows`);
+    prefixe = mkdtempSync(join(tmpdir(), 'zephal-wine-e2e-'));
+    env = {
+      PATH: process.env.PATH ?? '/usr/bin:/bin',
+      HOME: prefixe,
+      WINEPREFIX: prefixe,
+      WINEDEBUG: '-all',
+      WINEDLLOVERRIDES: 'mscoree,mshtml=',
+      // The LAN host answers the phone's test name (decision 17's test-only allowance).
+      ZEPHAL_LAN_NOMS_AUTORISES: 'zephal-lan.test',
+    };
+    execFileSync('wineboot', ['--init'], { env, stdio: 'ignore' });
+    execFileSync('wineserver', ['-w'], { env, stdio: 'ignore' });
+    hote = await demarrerHoteNavigateur(prefixe, ['wine', EXE], env);
+    navigateur = await lancerChromium({ args: [REGLE_HOTE_LAN] });
+    maitre = await (await nouveauContexte(navigateur)).newPage();
+  }, 300_000);
+
+  afterAll(async () => {
+    await navigateur?.close();
+    const code = await hote?.arreter();
+    if (hote) console.log(`zephal-trelmo-pro.exe terminé (code ${code}) ${hote.erreurs()}`);
+    if (prefixe) {
+      try {
+        execFileSync('wineserver', ['-k'], { env, stdio: 'ignore' });
+      } catch {
+        // already gone
+      }
+      rmSync(prefixe, { recursive: true, force: true });
+    }
+  });
+
+  it('owner, a saved trip and its PDF in the Documents folder of the Wine prefix', async () => {
+    expect(hote.adresse).toMatch(/^http:\/\/127\.0\.0\.1:\d+\/__zephal\/ouverture\?secret=[0-9a-f]{64}$/);
+    await maitre.goto(hote.adresse);
+    await attendreApplication(maitre);
+    expect(await maitre.evaluate(() => [location.origin, isSecureContext])).toEqual([hote.origine, true]);
+    await creerProprietaire(maitre, '123456', 'Marie');
+
+    await ouvrirModule(maitre, 'module1');
+    await maitre.getByTestId('ajouter-module1').click();
+    await maitre.getByTestId('champ-destination').fill('Dakar (Wine)');
+    await maitre.getByTestId('champ-voyageur_nom').fill('Awa Diop');
+    await maitre.getByTestId('champ-nb_voyageurs').fill('1');
+    await maitre.getByTestId('bouton-enregistrer').click();
+    await expect.poll(() => maitre.getByTestId('liste-module1').textContent(), { timeout: 15_000 }).toContain('Dakar (Wine)');
+
+    await maitre.getByTestId('ouvrir-ligne-module1').first().click();
+    await maitre.getByTestId('pdf-module1').click();
+    const message = maitre.getByTestId('message-info-module').locator('span');
+    await message.filter({ hasText: /^(Fichier|Erreur|Échec)/ }).waitFor({ timeout: 120_000 });
+    const utilisateurs = join(prefixe, 'drive_c', 'users');
+    const utilisateur = readdirSync(utilisateurs).find((nom) => existsSync(join(utilisateurs, nom, 'Documents')))!;
+    const dossier = join(utilisateurs, utilisateur, 'Documents', 'ZEPHAL Trelmo Pro');
+    const [nom] = readdirSync(dossier);
+    expect(nom).toMatch(/^module1-portrait-\d{13}\.pdf$/);
+    expect(await message.innerText()).toBe(
+      `Fichier enregistré dans : C:\\users\\${utilisateur}\\Documents\\ZEPHAL Trelmo Pro\\${nom} (Portrait (A4 vertical))`,
+    );
+    expect(readFileSync(join(dossier, nom)).subarray(0, 5).toString()).toBe('%PDF-');
+  }, 300_000);
+
+  it('LAN sharing started from the team screen, a phone joins on zephal-lan.test', async () => {
+    await maitre.getByTestId('nav-equipe').click();
+    await maitre.getByTestId('ecran-equipe').waitFor();
+    await maitre.getByTestId('btn-toggle-wifi').click();
+    await attendreTexte(maitre, 'badge-serveur-wifi', /^Actif · http:\/\/[\d.]+:\d+$/);
+    const port = Number(new URL((await texte(maitre, 'badge-serveur-wifi')).replace('Actif · ', '')).port);
+
+    await maitre.getByTestId('collab-nom').fill('Awa Diop');
+    await maitre.getByTestId('collab-id').fill('awa');
+    await maitre.getByTestId('collab-mdp').fill('initial1');
+    await maitre.getByTestId('collab-pin').fill('111111');
+    await maitre.getByTestId('btn-creer-collab').click();
+    await attendreTexte(maitre, 'message-equipe', /^Collaborateur créé/);
+    const code = await texte(maitre, 'code-invitation-genere');
+
+    const telephone = await (await nouveauContexte(navigateur, { telephone: true })).newPage();
+    await telephone.goto(`http://zephal-lan.test:${port}/rejoindre-equipe?invite=${code}`);
+    await telephone.getByTestId('ecran-rejoindre-equipe').waitFor();
+    expect(await telephone.evaluate(() => isSecureContext)).toBe(false);
+    await telephone.getByTestId('btn-verifier-invitation-wifi').click();
+    await telephone.getByTestId('bloc-personnalisation-premier-acces').waitFor({ timeout: 60_000 });
+    await telephone.getByTestId('wifi-login-mdp').fill('initial1');
+    await telephone.getByTestId('wifi-login-pin').fill('111111');
+    await telephone.getByTestId('wifi-new-mdp').fill('perso-22');
+    await telephone.getByTestId('wifi-new-mdp-confirm').fill('perso-22');
+    await telephone.getByTestId('wifi-new-pin').fill('222222');
+    await telephone.getByTestId('wifi-new-pin-confirm').fill('222222');
+    await telephone.getByTestId('btn-connexion-collaborateur-wifi').click();
+    await telephone.getByTestId('accueil').waitFor({ timeout: 120_000 });
+    expect(await texte(telephone, 'statut-wifi-secondaire')).toBe('Connecté au Wi-Fi équipe');
+    await ouvrirModule(telephone, 'module1');
+    await expect.poll(() => telephone.getByTestId('liste-module1').textContent(), { timeout: 30_000 }).toContain('Dakar (Wine)');
+  }, 300_000);
+});
