@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,16 @@ namespace zephal::lan {
 struct EchecsConnexion {
   unsigned consecutifs = 0;
   std::uint64_t bloque_jusqu_au_ms = 0;
+};
+
+// The snapshot route's answer, serialised once per revision: every collaborator
+// reads the same data, so it is written to text once and then only shared.
+struct CacheSnapshot {
+  std::uint64_t revision = 0;
+  // `"structure":{...}` and `"tables":{...},"tombstones":[...]`, the two parts of
+  // the answer around the reader's own account; null while nothing is cached.
+  std::shared_ptr<const std::string> structure;
+  std::shared_ptr<const std::string> donnees;
 };
 
 // The LAN state: the snapshot published by the main device, the collaborators'
@@ -38,6 +50,10 @@ struct WifiState {
   bool comptes_modifies = false;
   bool invitations_modifiees = false;
   std::map<std::string, EchecsConnexion> echecs_connexion;  // by lower-cased identifier
+  // The revision that the main device's last publication produced: a partial
+  // publication (delta) is accepted only on top of it.
+  std::optional<std::uint64_t> revision_publiee;
+  CacheSnapshot cache_snapshot;
 };
 
 // The state and its one lock, shared by the command handler and the server threads.
@@ -57,6 +73,10 @@ Json sessions_actives(const WifiState& etat, std::uint64_t maintenant_ms);
 // Applies a snapshot document of the main device; queued mutations are replayed
 // on the new tables so that collaborators keep seeing their own changes.
 void appliquer_snapshot(WifiState& etat, const Json& snapshot);
+
+// The parts of a publication other than the tables (names, structure, accounts,
+// invitations, tombstones), applied the same way by a snapshot and a delta.
+void appliquer_parties_communes(WifiState& etat, const Json& publication);
 
 // Replays one queued mutation on a tables object.
 void rejouer_mutation(Json& tables, const Json& mutation);
