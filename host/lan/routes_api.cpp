@@ -46,7 +46,13 @@ std::optional<ReponseHttp> repondre_api(const RequeteHttp& requete, const Contex
       Appel appel{requete, corps, contexte.horloge(), persister};
       reponse = entree.route(contexte.partage->etat, appel);
     }
-    return reponse_json(reponse.code, reponse.document);
+    if (reponse.morceaux.empty()) return reponse_json(reponse.code, reponse.document);
+    std::size_t taille = 0;
+    for (const auto& morceau : reponse.morceaux) taille += morceau->size();
+    std::string texte;
+    texte.reserve(taille);
+    for (const auto& morceau : reponse.morceaux) texte.append(*morceau);
+    return ReponseHttp{reponse.code, std::string(kTypeJson), std::move(texte)};
   }
   return std::nullopt;
 }
