@@ -106,24 +106,26 @@ mesurer() {
 }
 
 ligne() {
-  local nom="$1" taille="$2" notre="$3" ref="$4"
+  local nom="$1" taille="$2" notre="$3" ref="$4" objectif="$5"
   read -r rps1 p1 e1 <<<"$notre"
   read -r rps2 p2 e2 <<<"$ref"
-  printf "%-32s %9s | %10s %9s %11s | %10s %9s %11s | %6s\n" "$nom" "$taille" "$rps1" "$p1" "$e1" "$rps2" "$p2" "$e2" \
-    "$(awk -v a="$rps1" -v b="$rps2" 'BEGIN { printf "%.2f", a / b }')"
+  printf "%-32s %9s | %10s %9s %11s | %10s %9s %11s | %6s | %s\n" "$nom" "$taille" "$rps1" "$p1" "$e1" "$rps2" "$p2" "$e2" \
+    "$(awk -v a="$rps1" -v b="$rps2" 'BEGIN { printf "%.2f", a / b }')" "$objectif"
 }
 
 taille() { stat -c %s "$1"; }
 
 echo "wrk -t2 -c$connexions -d$duree -H 'Connection: close' on 127.0.0.1 ($(nproc) cores, $records records)"
-printf "%-32s %9s | %10s %9s %11s | %10s %9s %11s | %6s\n" "" "bytes" "host req/s" "host p99" "err/to/!2xx" \
-  "nginx req/s" "nginx p99" "err/to/!2xx" "ratio"
+echo "load (uptime) at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf "%-32s %9s | %10s %9s %11s | %10s %9s %11s | %6s | %s\n" "" "bytes" "host req/s" "host p99" "err/to/!2xx" \
+  "nginx req/s" "nginx p99" "err/to/!2xx" "ratio" "goal"
 ligne "GET /api/wifi/info" "$(taille "$travail/www/info.json")" \
-  "$(mesurer "$base/api/wifi/info")" "$(mesurer "http://127.0.0.1:$port_nginx/info.json")"
+  "$(mesurer "$base/api/wifi/info")" "$(mesurer "http://127.0.0.1:$port_nginx/info.json")" ">= 0.60, p99 < 20 ms"
 ligne "GET /api/wifi/snapshot" "$(taille "$travail/www/snapshot.json")" \
   "$(mesurer -H "Authorization: Bearer $jeton" "$base/api/wifi/snapshot")" \
-  "$(mesurer "http://127.0.0.1:$port_nginx/snapshot.json")"
+  "$(mesurer "http://127.0.0.1:$port_nginx/snapshot.json")" ">= 0.50, p99 < 50 ms"
 ligne "GET $bundle" "$(taille "$travail/www$bundle")" \
-  "$(mesurer "$base$bundle")" "$(mesurer "http://127.0.0.1:$port_nginx$bundle")"
+  "$(mesurer "$base$bundle")" "$(mesurer "http://127.0.0.1:$port_nginx$bundle")" ">= 0.60"
 
 echo "unloaded GET /api/wifi/info, median of 100 sequential requests (ms): host $(python3 "$aide" latence "$port" /api/wifi/info 100), nginx $(python3 "$aide" latence "$port_nginx" /info.json 100)"
+echo "load (uptime) at end: $(cut -d' ' -f1-3 /proc/loadavg)"

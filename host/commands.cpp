@@ -92,6 +92,12 @@ CommandResult commande_maj_snapshot_wifi(lan::WifiRuntime& runtime, const Json& 
   return lan::maj_snapshot_wifi(runtime, *snapshot);
 }
 
+CommandResult commande_maj_delta_wifi(lan::WifiRuntime& runtime, const Json& a) {
+  auto delta = texte(a, "deltaJson");
+  if (!delta) return std::unexpected(delta.error());
+  return lan::maj_delta_wifi(runtime, *delta);
+}
+
 CommandResult commande_tirer_mutations_wifi(lan::WifiRuntime& runtime, const Json&) {
   return lan::tirer_mutations_wifi(runtime);
 }
@@ -114,6 +120,7 @@ constexpr std::array kCommandes = {
     Commande{"arreter_serveur_wifi", commande_arreter_serveur_wifi},
     Commande{"etat_serveur_wifi", commande_etat_serveur_wifi},
     Commande{"maj_snapshot_wifi", commande_maj_snapshot_wifi},
+    Commande{"maj_delta_wifi", commande_maj_delta_wifi},
     Commande{"tirer_mutations_wifi", commande_tirer_mutations_wifi},
     Commande{"revoquer_session_wifi", commande_revoquer_session_wifi},
 };

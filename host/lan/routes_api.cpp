@@ -79,7 +79,14 @@ std::optional<ReponseHttp> repondre_api(const RequeteHttp& requete, const Contex
     Appel appel{requete, corps, maintenant, persister};
     reponse = entree->route(contexte.partage->etat, appel);
   }
-  return reponse_json(reponse.code, reponse.document);
+  // The lock is released: the answer is assembled and written without it.
+  if (reponse.morceaux.empty()) return reponse_json(reponse.code, reponse.document);
+  std::size_t taille = 0;
+  for (const auto& morceau : reponse.morceaux) taille += morceau->size();
+  std::string texte;
+  texte.reserve(taille);
+  for (const auto& morceau : reponse.morceaux) texte.append(*morceau);
+  return ReponseHttp{reponse.code, std::string(kTypeJson), std::move(texte)};
 }
 
 }  // namespace zephal::lan

@@ -160,14 +160,25 @@ ReponseApi supprimer(WifiState& etat, const Appel& appel, const Changement& chan
 ReponseApi route_snapshot(WifiState& etat, const Appel& appel) {
   auto compte = verifier_session(etat, appel.requete.jeton, appel.maintenant_ms);
   if (!compte) return erreur_api(401, compte.error());
-  Json reponse = Json::object();
-  reponse["ok"] = true;
-  reponse["revision"] = etat.revision;
-  reponse["structure"] = etat.structure;
-  reponse["compte"] = vue_publique(std::move(*compte));
-  reponse["tables"] = etat.tables;
-  reponse["tombstones"] = etat.tombstones;
-  return {200, std::move(reponse)};
+  // {"ok":true,"revision":n,"structure":...,"compte":...,"tables":...,"tombstones":...},
+  // the bytes a serialisation of the whole document gives; only the account is
+  // the reader's own, the rest is serialised once per revision.
+  CacheSnapshot& cache = etat.cache_snapshot;
+  if (!cache.donnees || cache.revision != etat.revision) {
+    cache.revision = etat.revision;
+    cache.structure = std::make_shared<const std::string>(
+        ",\"structure\":" + serialiser_json(etat.structure) + ",\"compte\":");
+    cache.donnees = std::make_shared<const std::string>(",\"tables\":" + serialiser_json(etat.tables) +
+                                                        ",\"tombstones\":" + serialiser_json(etat.tombstones) + "}");
+  }
+  ReponseApi reponse{200, Json()};
+  reponse.morceaux = {
+      std::make_shared<const std::string>("{\"ok\":true,\"revision\":" + std::to_string(etat.revision)),
+      cache.structure,
+      std::make_shared<const std::string>(serialiser_json(vue_publique(std::move(*compte)))),
+      cache.donnees,
+  };
+  return reponse;
 }
 
 ReponseApi route_mutate(WifiState& etat, const Appel& appel) {

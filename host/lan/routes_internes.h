@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "lan/reponse_http.h"
 #include "lan/requete_http.h"
@@ -11,9 +14,13 @@ namespace zephal::lan {
 
 // A route's answer: a status and a JSON document, serialized by the caller once
 // the lock is released (a 4 MiB snapshot takes ~100 ms to serialize).
+// A route may instead give its body already serialised, as pieces shared with
+// the state (the snapshot's data, serialised once per revision), joined after
+// the lock is released.
 struct ReponseApi {
   int code;
   Json document;
+  std::vector<std::shared_ptr<const std::string>> morceaux = {};
 };
 
 // {"ok": false, "erreur": message}

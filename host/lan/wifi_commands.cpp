@@ -1,4 +1,4 @@
-// The six LAN-sharing host commands.
+// The LAN-sharing host commands.
 #include "lan/wifi_commands.h"
 
 #include <cstdlib>
@@ -6,6 +6,7 @@
 
 #include "lan/json_outils.h"
 #include "lan/politique_origine.h"
+#include "lan/publication_delta.h"
 #include "lan/sessions.h"
 #include "lan/wifi_runtime.h"
 
@@ -14,6 +15,13 @@ namespace {
 
 // Documents travel to the front end as JSON text.
 Json en_texte(const Json& document) { return Json(serialiser_json(document)); }
+
+Json reponse_publication(std::uint64_t revision) {
+  Json reponse = Json::object();
+  reponse["ok"] = true;
+  reponse["revision"] = revision;
+  return en_texte(reponse);
+}
 
 Json statut(WifiRuntime& runtime) {
   std::lock_guard verrou(runtime.partage().verrou);
@@ -42,6 +50,8 @@ CommandResult demarrer_serveur_wifi(WifiRuntime& runtime, int port, const std::s
     if (auto chemin = chemin_fichier_etat(runtime.dossier_donnees(), etat.identifiant_paquet)) {
       charger_fichier_etat(etat, *chemin, runtime.maintenant());
     }
+    // The revision reported by the status is where the next delta starts.
+    etat.revision_publiee = etat.revision;
   }
   if (runtime.actif()) return en_texte(statut(runtime));  // the requested port is ignored
   if (port < 0 || port > 65535) {
@@ -65,10 +75,17 @@ CommandResult maj_snapshot_wifi(WifiRuntime& runtime, const std::string& snapsho
   if (!snapshot) return std::unexpected("Snapshot JSON invalide : " + snapshot.error());
   std::lock_guard verrou(runtime.partage().verrou);
   appliquer_snapshot(runtime.partage().etat, *snapshot);
-  Json reponse = Json::object();
-  reponse["ok"] = true;
-  reponse["revision"] = runtime.partage().etat.revision;
-  return en_texte(reponse);
+  return reponse_publication(runtime.partage().etat.revision);
+}
+
+CommandResult maj_delta_wifi(WifiRuntime& runtime, const std::string& delta_json) {
+  auto delta = analyser_json(delta_json);
+  if (!delta) return std::unexpected("Publication partielle JSON invalide : " + delta.error());
+  std::lock_guard verrou(runtime.partage().verrou);
+  if (auto applique = appliquer_delta(runtime.partage().etat, *delta); !applique) {
+    return std::unexpected(applique.error());
+  }
+  return reponse_publication(runtime.partage().etat.revision);
 }
 
 CommandResult tirer_mutations_wifi(WifiRuntime& runtime) {

@@ -80,35 +80,40 @@ void rejouer_mutation(Json& tables, const Json& mutation) {
   }
 }
 
-void appliquer_snapshot(WifiState& etat, const Json& snapshot) {
+void appliquer_parties_communes(WifiState& etat, const Json& publication) {
   auto copier_texte = [&](std::string_view cle, std::string& cible) {
-    const Json* valeur = champ(snapshot, cle);
+    const Json* valeur = champ(publication, cle);
     if (valeur != nullptr && valeur->is_string()) cible = valeur->get<std::string>();
   };
   copier_texte("app_nom", etat.app_nom);
   copier_texte("app_version", etat.app_version);
   copier_texte("identifiant_paquet", etat.identifiant_paquet);
-  if (const Json* structure = champ(snapshot, "structure"); structure != nullptr && structure->is_object()) {
+  if (const Json* structure = champ(publication, "structure"); structure != nullptr && structure->is_object()) {
     etat.structure = *structure;
   }
-  if (const Json* comptes = champ(snapshot, "comptes");
+  if (const Json* comptes = champ(publication, "comptes");
       !etat.comptes_modifies && comptes != nullptr && comptes->is_array()) {
     etat.comptes = *comptes;
     revoquer_sessions_sans_compte(etat);
   }
-  if (const Json* invitations = champ(snapshot, "invitations");
+  if (const Json* invitations = champ(publication, "invitations");
       !etat.invitations_modifiees && invitations != nullptr && invitations->is_array()) {
     etat.invitations = *invitations;
   }
+  if (const Json* tombstones = champ(publication, "tombstones"); tombstones != nullptr && tombstones->is_array()) {
+    etat.tombstones = *tombstones;
+  }
+}
+
+void appliquer_snapshot(WifiState& etat, const Json& snapshot) {
+  appliquer_parties_communes(etat, snapshot);
   if (const Json* tables = champ(snapshot, "tables"); tables != nullptr && tables->is_object()) {
     Json copie = *tables;
     for (const Json& mutation : etat.mutations) rejouer_mutation(copie, mutation);
     etat.tables = std::move(copie);
   }
-  if (const Json* tombstones = champ(snapshot, "tombstones"); tombstones != nullptr && tombstones->is_array()) {
-    etat.tombstones = *tombstones;
-  }
   ++etat.revision;
+  etat.revision_publiee = etat.revision;
 }
 
 void retenir_operation(WifiState& etat, const std::string& op_uuid) {

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,16 @@
 #include "lan/limitation.h"
 
 namespace zephal::lan {
+
+// The snapshot route's answer, serialised once per revision: every collaborator
+// reads the same data, so it is written to text once and then only shared.
+struct CacheSnapshot {
+  std::uint64_t revision = 0;
+  // `"structure":{...}` and `"tables":{...},"tombstones":[...]`, the two parts of
+  // the answer around the reader's own account; null while nothing is cached.
+  std::shared_ptr<const std::string> structure;
+  std::shared_ptr<const std::string> donnees;
+};
 
 // The LAN state: the snapshot published by the main device, the collaborators'
 // sessions and the changes they made that the main device has not pulled yet.
@@ -37,6 +49,10 @@ struct WifiState {
   // The last sessions dropped from `sessions`, in memory only: (token hash, the
   // refusal its check gave), so that a revoked browser still reads why.
   std::deque<std::pair<std::string, std::string>> sessions_terminees;
+  // The revision that the main device's last publication produced: a partial
+  // publication (delta) is accepted only on top of it.
+  std::optional<std::uint64_t> revision_publiee;
+  CacheSnapshot cache_snapshot;
 };
 
 // The state and its one lock, shared by the command handler and the server threads.
@@ -58,6 +74,10 @@ Json sessions_actives(const WifiState& etat, std::uint64_t maintenant_ms);
 // Applies a snapshot document of the main device; queued mutations are replayed
 // on the new tables so that collaborators keep seeing their own changes.
 void appliquer_snapshot(WifiState& etat, const Json& snapshot);
+
+// The parts of a publication other than the tables (names, structure, accounts,
+// invitations, tombstones), applied the same way by a snapshot and a delta.
+void appliquer_parties_communes(WifiState& etat, const Json& publication);
 
 // Replays one queued mutation on a tables object.
 void rejouer_mutation(Json& tables, const Json& mutation);

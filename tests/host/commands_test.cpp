@@ -20,10 +20,11 @@ class TableDesCommandes : public ::testing::Test {
   std::shared_ptr<lan::WifiRuntime> runtime = lan::creer_wifi_runtime([](std::string_view) { return std::nullopt; });
 };
 
-TEST_F(TableDesCommandes, LesHuitCommandes) {
+TEST_F(TableDesCommandes, LesNeufCommandes) {
   const std::vector<std::string_view> attendu = {
-      "enregistrer_fichier_local", "ouvrir_url_externe",   "demarrer_serveur_wifi", "arreter_serveur_wifi",
-      "etat_serveur_wifi",         "maj_snapshot_wifi",    "tirer_mutations_wifi",  "revoquer_session_wifi"};
+      "enregistrer_fichier_local", "ouvrir_url_externe", "demarrer_serveur_wifi",
+      "arreter_serveur_wifi",      "etat_serveur_wifi",  "maj_snapshot_wifi",
+      "maj_delta_wifi",            "tirer_mutations_wifi", "revoquer_session_wifi"};
   auto noms = noms_commandes();
   EXPECT_EQ(std::vector<std::string_view>(noms.begin(), noms.end()), attendu);
 }
@@ -65,6 +66,7 @@ TEST_F(TableDesCommandes, ArgumentManquantOuDeMauvaisTypeRefuseAvantLaCommande) 
       {"demarrer_serveur_wifi", {{"port", 47820}}, "snapshotJson"},
       {"demarrer_serveur_wifi", {{"port", 47820}, {"snapshotJson", Json::object()}}, "snapshotJson"},
       {"maj_snapshot_wifi", Json::object(), "snapshotJson"},
+      {"maj_delta_wifi", Json::object(), "deltaJson"},
       {"revoquer_session_wifi", {{"token", 5}}, "token"},
   };
   for (const Cas& c : cas) {

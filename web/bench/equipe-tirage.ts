@@ -44,8 +44,12 @@ async function remplir(nom: string, parModule: number): Promise<BaseLocale> {
 }
 
 const mesures = {
-  /** Cycles against a host that answers at once: what the main device itself spends. */
-  async cycles(parModule: number, repetitions: number) {
+  /**
+   * Cycles against a host that answers at once: what the main device itself
+   * spends. `complet`: every publication is the full snapshot (the reference,
+   * how it was before deltas); otherwise a delta on top of the last one.
+   */
+  async cycles(parModule: number, repetitions: number, complet: boolean) {
     const base = await remplir('mesure-tirage', parModule);
     const marque = suivreEcritures(base);
     let prochain: DocumentTirage = { mutations: [], comptes_maj: null, invitations_maj: null, sessions: [], revision: 1 };
@@ -60,6 +64,14 @@ const mesures = {
         return constructeur.texte([]);
       },
       publier: async (json) => {
+        octetsPublies = json.length;
+        return { ok: true, revision: 2 };
+      },
+      construireDelta: (revision) => {
+        constructeur.noter(marque.prendreModifications());
+        return constructeur.delta(revision, []);
+      },
+      publierDelta: async (json) => {
         octetsPublies = json.length;
         return { ok: true, revision: 2 };
       },
@@ -97,6 +109,7 @@ const mesures = {
         sessions: [],
         revision: 3,
       };
+      if (complet) cycle.prendreRevisionPubliee(null);
       const m = await avecVeille(() => cycle.executer(), 1);
       if (m.resultat !== 'publie') throw new Error(`cycle avec changement : ${m.resultat}`);
       avecChangement.push(m.duree);
@@ -149,18 +162,43 @@ const mesures = {
     const pont = (window as unknown as { __ZEPHAL_HOST__: { invoke(c: string, a?: unknown): Promise<unknown> } }).__ZEPHAL_HOST__;
     const invoke = pont.invoke.bind(pont);
     const durees: Record<string, number[]> = {};
+    const octets: Record<string, number[]> = {};
+    const fenetre = window as unknown as { __complet: boolean };
+    fenetre.__complet = false;
     pont.invoke = async (commande, args) => {
+      // The reference (before deltas): the host is never asked for a delta, every publication is full.
+      if (commande === 'maj_delta_wifi' && fenetre.__complet) throw new Error('référence : publication complète');
       const t0 = performance.now();
       try {
         return await invoke(commande, args);
       } finally {
         (durees[commande] ??= []).push(performance.now() - t0);
+        (octets[commande] ??= []).push(JSON.stringify(args ?? {}).length);
       }
     };
+    (window as unknown as { __octets: Record<string, number[]> }).__octets = octets;
     (window as unknown as { __durees: Record<string, number[]> }).__durees = durees;
     (window as unknown as { __base: BaseLocale }).__base = base;
     await controle.basculer();
     return controle.etat.statut;
+  },
+
+  /** Full snapshots only (the reference) or deltas; the round trips measured so far are forgotten. */
+  modePublication(complet: boolean) {
+    (window as unknown as { __complet: boolean }).__complet = complet;
+    const durees = (window as unknown as { __durees: Record<string, number[]> }).__durees;
+    const octets = (window as unknown as { __octets: Record<string, number[]> }).__octets;
+    for (const c of Object.keys(durees)) delete durees[c];
+    for (const c of Object.keys(octets)) delete octets[c];
+  },
+
+  /** Round trips of the bridge by command since the last mode change: count, median duration, median bytes sent. */
+  allersRetours() {
+    const durees = (window as unknown as { __durees: Record<string, number[]> }).__durees;
+    const octets = (window as unknown as { __octets: Record<string, number[]> }).__octets;
+    return Object.fromEntries(
+      Object.entries(durees).map(([c, d]) => [c, { nombre: d.length, mediane: mediane(d), octets: mediane(octets[c]) }]),
+    );
   },
 
   async fichePresente(id: string): Promise<boolean> {
@@ -172,8 +210,6 @@ const mesures = {
     const controle = (window as unknown as { __controle: ControlePartage }).__controle;
     await controle.basculer();
     controle.arreter();
-    const durees = (window as unknown as { __durees: Record<string, number[]> }).__durees;
-    return Object.fromEntries(Object.entries(durees).map(([c, d]) => [c, { nombre: d.length, mediane: mediane(d) }]));
   },
 };
 

@@ -17,6 +17,8 @@ export interface CommandesHote {
   arreter_serveur_wifi: { arguments: Record<string, never>; resultat: null };
   etat_serveur_wifi: { arguments: Record<string, never>; resultat: string };
   maj_snapshot_wifi: { arguments: { snapshotJson: string }; resultat: string };
+  /** What changed since the last publication; refused (French text) when the host did not receive that one. */
+  maj_delta_wifi: { arguments: { deltaJson: string }; resultat: string };
   tirer_mutations_wifi: { arguments: Record<string, never>; resultat: string };
   revoquer_session_wifi: { arguments: { token: string }; resultat: null };
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "banc_api.h"
+#include "lan/routes_internes.h"
 
 namespace zephal::lan {
 namespace {
@@ -53,6 +54,45 @@ TEST_F(RoutesDonnees, Snapshot) {
   EXPECT_FALSE(r.json["compte"].contains("pin_hash_hex"));
   EXPECT_EQ(r.json["tables"], snapshot["tables"]);
   EXPECT_EQ(r.json["tombstones"], Json::array());
+}
+
+TEST_F(RoutesDonnees, SnapshotServiDepuisLeCacheDeLaRevision) {
+  auto lire = [&](const std::string& jeton) {
+    ReponseHttp r = banc.brut("GET", "/api/wifi/snapshot", "", jeton);
+    EXPECT_EQ(r.code, 200);
+    EXPECT_EQ(r.type, kTypeJson);
+    return r.corps;
+  };
+  // The bytes of the whole document serialised at once, the reader's account included.
+  auto attendu = [&](const std::string& identifiant) {
+    WifiState etat = banc.etat();
+    Json compte;
+    for (const Json& c : etat.comptes) {
+      if (c["identifiant"] == identifiant) compte = vue_publique(c);
+    }
+    Json document = Json::object();
+    document["ok"] = true;
+    document["revision"] = etat.revision;
+    document["structure"] = etat.structure;
+    document["compte"] = compte;
+    document["tables"] = etat.tables;
+    document["tombstones"] = etat.tombstones;
+    return serialiser_json(document);
+  };
+  EXPECT_EQ(lire(operateur), attendu("Agent.Terrain"));
+  EXPECT_EQ(lire(gestionnaire), attendu("gest"));  // same revision, another account
+
+  // Every change of the data raises the revision, and the next read follows it.
+  ASSERT_EQ(muter(gestionnaire, upsert("op-n", Json{{"id", "v-neuf"}})).code, 200);
+  EXPECT_EQ(lire(operateur), attendu("Agent.Terrain"));
+  ASSERT_EQ(muter(gestionnaire, Json{{"type", "delete"}, {"table", "voyages_projets"}, {"op_uuid", "op-d"}, {"id", "v1"}}).code, 200);
+  EXPECT_EQ(lire(gestionnaire), attendu("gest"));
+  Json snapshot = test::snapshot_type();
+  snapshot["structure"]["nomOrganisme"] = "Autre nom";
+  banc.publier(snapshot);
+  std::string apres = lire(operateur);
+  EXPECT_EQ(apres, attendu("Agent.Terrain"));
+  EXPECT_NE(apres.find("Autre nom"), std::string::npos);
 }
 
 TEST_F(RoutesDonnees, RefusDeMutation) {

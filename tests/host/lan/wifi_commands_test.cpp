@@ -55,6 +55,39 @@ TEST_F(Commandes, PublicationSansServeur) {
   EXPECT_EQ(*revoquer_session_wifi(*runtime, "inconnu"), Json(nullptr));
 }
 
+TEST_F(Commandes, DeltaSurLaDernierePublicationEtRepriseParLeSnapshotComplet) {
+  auto delta = [&](std::uint64_t base, std::string id) {
+    Json d{{"base_revision", base}, {"fiches", {{"voyages_projets", Json::array({Json{{"id", id}}})}}}};
+    return maj_delta_wifi(*runtime, serialiser_json(d));
+  };
+  auto ids = [&] {
+    std::lock_guard verrou(runtime->partage().verrou);
+    std::vector<std::string> liste;
+    for (const Json& r : runtime->partage().etat.tables["voyages_projets"]) liste.push_back(r["id"]);
+    return liste;
+  };
+  // The start's snapshot is the first base; its status gives the revision.
+  Json statut = lu(demarrer_serveur_wifi(*runtime, 48470, serialiser_json(snapshot_type())));
+  std::uint64_t depart = statut["revision"];
+  EXPECT_EQ(lu(delta(depart, "v2")), (Json{{"ok", true}, {"revision", depart + 1}}));
+
+  // A missed revision (the same base twice): refused, nothing applied.
+  auto manquee = delta(depart, "v3");
+  ASSERT_FALSE(manquee);
+  EXPECT_TRUE(manquee.error().starts_with("Publication partielle refusée : ")) << manquee.error();
+  EXPECT_EQ(ids(), (std::vector<std::string>{"v1", "v2"}));
+  EXPECT_FALSE(maj_delta_wifi(*runtime, "{\"base_revision\": "));
+
+  // The main device recovers with its full snapshot, and deltas start from it again.
+  Json complet = snapshot_type();
+  complet["tables"]["voyages_projets"].push_back(Json{{"id", "v3"}});
+  Json publie = lu(maj_snapshot_wifi(*runtime, serialiser_json(complet)));
+  EXPECT_EQ(ids(), (std::vector<std::string>{"v1", "v3"}));
+  EXPECT_EQ(lu(delta(publie["revision"], "v4"))["revision"], publie["revision"].get<std::uint64_t>() + 1);
+  EXPECT_EQ(ids(), (std::vector<std::string>{"v1", "v3", "v4"}));
+  arreter_serveur_wifi(*runtime);
+}
+
 TEST_F(Commandes, PortParDefaut) {
   int sonde = occuper(47820);
   if (sonde < 0) GTEST_SKIP() << "47820 est pris par un autre programme";

@@ -95,11 +95,25 @@ export async function etatServeur(): Promise<StatutServeur> {
   return r.ok ? lireStatut(r.valeur) : statutParDefaut();
 }
 
-export async function publierSnapshot(snapshotJson: string): Promise<{ ok: boolean; revision: number }> {
-  if (!hotePresent()) return { ok: false, revision: 0 };
-  const r = await invoquerHote('maj_snapshot_wifi', { snapshotJson });
+export interface ResultatPublication {
+  ok: boolean;
+  revision: number;
+}
+
+function lirePublication(r: Resultat<unknown>): ResultatPublication {
   const o = r.ok ? objet(r.valeur) : null;
   return o && o.ok === true ? { ok: true, revision: Number(o.revision) || 0 } : { ok: false, revision: 0 };
+}
+
+export async function publierSnapshot(snapshotJson: string): Promise<ResultatPublication> {
+  if (!hotePresent()) return { ok: false, revision: 0 };
+  return lirePublication(await invoquerHote('maj_snapshot_wifi', { snapshotJson }));
+}
+
+/** A delta on top of the last publication; {ok false} when the host wants the full snapshot. */
+export async function publierDelta(deltaJson: string): Promise<ResultatPublication> {
+  if (!hotePresent()) return { ok: false, revision: 0 };
+  return lirePublication(await invoquerHote('maj_delta_wifi', { deltaJson }));
 }
 
 /** The pull document, or null when the command fails (the cycle then ends silently). */

@@ -13,6 +13,7 @@ import {
   arreterServeur,
   demarrerServeur,
   etatServeur,
+  publierDelta,
   publierSnapshot,
   revoquerSession,
   statutParDefaut,
@@ -98,6 +99,11 @@ export class ControlePartage {
       tirer: tirerMutations,
       construireSnapshot: () => this.snapshot(),
       publier: publierSnapshot,
+      construireDelta: (revision) => {
+        this.constructeur.noter(this.marque.prendreModifications());
+        return this.constructeur.delta(revision, this.e.invitations, this.d.structure());
+      },
+      publierDelta,
       surComptes: () => this.comptesModifies(),
       surInvitations: (invitations) => this.changer({ invitations }),
       surFichesAppliquees: () => {
@@ -228,6 +234,7 @@ export class ControlePartage {
         const r = await arreterServeur();
         if (!r.ok) return this.definirMessage(MESSAGES_PARTAGE.echec(r.erreur));
         this.appliquerStatut(statutParDefaut());
+        this.cycleTirage.prendreRevisionPubliee(null);
         await ajouterJournal(this.d.base, this.d.utilisateur(), ACTIONS_JOURNAL.ARRET_WIFI_LOCAL, CIBLES_JOURNAL.SERVEUR_LAN, 'arrete');
         this.definirMessage(MESSAGES_PARTAGE.arrete);
         return;
@@ -239,6 +246,8 @@ export class ControlePartage {
         return this.definirMessage(MESSAGES_PARTAGE.echec(r.erreur));
       }
       const statut = r.valeur;
+      // The host applied our snapshot: the next publication is a delta on top of it.
+      this.cycleTirage.prendreRevisionPubliee(statut.revision);
       const courante = this.e.invitationCourante;
       if (statut.url_base) {
         // Links made while sharing was off point at this window's own address: every one is rebuilt on the LAN address.

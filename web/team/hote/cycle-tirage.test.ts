@@ -6,15 +6,25 @@ import { CLE_LOT_EN_ATTENTE, CycleTirage, lireLotEnAttente } from './cycle-tirag
 import { simulerPanneJournal } from '../../core/db/panne-de-test';
 import { nouvelleBaseEquipe } from './base-equipe-de-test';
 import { suivreEcritures, type MarqueEcriture } from './marque-ecriture';
-import { construireSnapshotJson } from './snapshot-lecture';
+import { ConstructeurSnapshot, construireSnapshotJson } from './snapshot-lecture';
 
 const TABLE = 'voyages_projets';
 let base: BaseLocale;
 let marque: MarqueEcriture;
 let tirages: DocumentTirage[];
+/** Every publication sent, full or delta. */
 let publies: string[];
+let envois: Array<'complet' | 'delta'>;
 let publicationOk: boolean;
 let constructions: number;
+/** A stand-in for the host's copy: full snapshots replace it, deltas apply on top of the revision they name. */
+let hote: { revision: number; doc: Doc | null };
+let constructeur: ConstructeurSnapshot;
+type Fiches = Array<{ id: string }>;
+interface Doc {
+  tables: Record<string, Fiches>;
+  [cle: string]: unknown;
+}
 let invitationsMemoire: Invitation[];
 let cycle: CycleTirage;
 const rappels = { comptes: 0, fiches: 0, statut: [] as unknown[] };
@@ -35,8 +45,11 @@ beforeEach(async () => {
   marque = suivreEcritures(base);
   tirages = [];
   publies = [];
+  envois = [];
   publicationOk = true;
   constructions = 0;
+  hote = { revision: 0, doc: null };
+  constructeur = new ConstructeurSnapshot(base);
   invitationsMemoire = [];
   rappels.comptes = 0;
   rappels.fiches = 0;
@@ -51,7 +64,22 @@ beforeEach(async () => {
     },
     publier: async (json) => {
       publies.push(json);
-      return { ok: publicationOk, revision: publies.length };
+      envois.push('complet');
+      if (!publicationOk) return { ok: false, revision: 0 };
+      hote.doc = JSON.parse(json);
+      return { ok: true, revision: ++hote.revision };
+    },
+    construireDelta: async (revision) => {
+      constructeur.noter(marque.prendreModifications());
+      return constructeur.delta(revision, invitationsMemoire);
+    },
+    publierDelta: async (json) => {
+      publies.push(json);
+      envois.push('delta');
+      const delta = JSON.parse(json);
+      if (!publicationOk || hote.doc === null || delta.base_revision !== hote.revision) return { ok: false, revision: 0 };
+      appliquerDelta(hote.doc, delta);
+      return { ok: true, revision: ++hote.revision };
     },
     surComptes: () => rappels.comptes++,
     surInvitations: (l) => {
@@ -67,7 +95,35 @@ afterEach(() => {
 });
 
 const journal = async () => (await base.journal.orderBy('horodatage').toArray()).map((e) => [e.utilisateur, e.action, e.cible]);
-const dernierSnapshot = () => JSON.parse(publies.at(-1)!);
+const dernierSnapshot = () => hote.doc!;
+
+interface Delta {
+  tables?: Record<string, Fiches>;
+  fiches?: Record<string, Fiches>;
+  supprimees?: Record<string, string[]>;
+  [cle: string]: unknown;
+}
+
+/** What the host does with a delta, without the replay of collaborators' queued changes. */
+function appliquerDelta(doc: Doc, delta: Delta) {
+  for (const cle of ['structure', 'comptes', 'invitations', 'tombstones']) if (cle in delta) doc[cle] = delta[cle];
+  for (const [t, liste] of Object.entries(delta.tables ?? {})) doc.tables[t] = liste;
+  for (const [t, liste] of Object.entries(delta.fiches ?? {})) {
+    for (const f of liste) {
+      const i = doc.tables[t].findIndex((x) => x.id === f.id);
+      if (i >= 0) doc.tables[t][i] = f;
+      else doc.tables[t].push(f);
+    }
+  }
+  for (const [t, ids] of Object.entries(delta.supprimees ?? {})) doc.tables[t] = doc.tables[t].filter((x) => !ids.includes(x.id));
+}
+
+/** A snapshot with each table sorted by id (a delta appends new records at the end). */
+function trie(doc: Doc): Doc {
+  const copie = structuredClone(doc);
+  for (const t of Object.keys(copie.tables)) copie.tables[t].sort((a, b) => (a.id < b.id ? -1 : 1));
+  return copie;
+}
 
 describe('pull cycle', () => {
   it('applies changes as their authors, then publishes what the main device now holds', async () => {
@@ -120,6 +176,7 @@ describe('pull cycle', () => {
     base = nouvelleBaseEquipe();
     simulerPanneJournal(base, () => panne.active && ++panne.ecritures === 2);
     marque = suivreEcritures(base);
+    constructeur = new ConstructeurSnapshot(base);
     cycle = new CycleTirage({ ...(cycle as unknown as { d: ConstructorParameters<typeof CycleTirage>[0] }).d, base, marque });
     await cycle.executer();
     publies = [];
@@ -201,7 +258,7 @@ describe('pull cycle', () => {
       id: 'c1', identifiant: 'awa', role: 'operateur', actif: false, premier_acces: false, sel_hex: 'bb', pin_hash_hex: 'p2', mot_de_passe_hash_hex: 'm2',
     });
     expect(rappels.comptes).toBe(1);
-    expect(dernierSnapshot().comptes.find((c: { id: string }) => c.id === 'c1').actif).toBe(false);
+    expect((dernierSnapshot().comptes as Array<{ id: string; actif: boolean }>).find((c) => c.id === 'c1')!.actif).toBe(false);
   });
 
   it("takes the host's invitation statuses and keeps invitations created meanwhile", async () => {
@@ -216,5 +273,67 @@ describe('pull cycle', () => {
       ['111111', 'reservee'],
     ]);
     expect((await base.meta.get(CLES_META.INVITATIONS))?.valeur).toEqual(invitationsMemoire);
+  });
+});
+
+describe('publication', () => {
+  const complet = async () => trie(JSON.parse(await construireSnapshotJson(base, invitationsMemoire)) as Doc);
+
+  it("sends only what changed after the first snapshot, and the host's copy stays what a full snapshot gives", async () => {
+    await base.tableModule(TABLE).bulkPut([
+      { id: 'a', op_uuid: 'op-a', code_voyage: 'A', version_enregistrement: 1, est_formation: false },
+      { id: 'b', op_uuid: 'op-b', code_voyage: 'B', version_enregistrement: 1, est_formation: false },
+    ] as never);
+    expect(await cycle.executer()).toBe('publie');
+    tirages.push(tirage([upsert('v1', 'op-1'), { op_uuid: 'op-2', type: 'delete', table: TABLE, id: 'a', utilisateur: 'paul' }]));
+    expect(await cycle.executer()).toBe('publie');
+    await enregistrerFiche(base, 'sante_bagages', { id: 's1' }, 'proprietaire');
+    await enregistrerFiche(base, TABLE, { id: 'b' }, 'proprietaire', true); // now a training record: withdrawn
+    await base.comptes.put({ id: 'c2', identifiant: 'paul' });
+    expect(await cycle.executer()).toBe('publie');
+
+    expect(envois).toEqual(['complet', 'delta', 'delta']);
+    expect(trie(dernierSnapshot())).toEqual(await complet());
+    const dernier = JSON.parse(publies.at(-1)!);
+    expect(dernier.fiches).toEqual({ sante_bagages: [expect.objectContaining({ id: 's1' })] });
+    expect(dernier.supprimees).toEqual({ [TABLE]: ['b'] });
+    expect(dernier.comptes).toEqual([{ id: 'c2', identifiant: 'paul' }]);
+    expect(dernier.tombstones).toBeUndefined(); // not written since the last publication
+    // A range (a clear) sends that table whole.
+    await base.tableModule(TABLE).clear();
+    expect(await cycle.executer()).toBe('publie');
+    expect(JSON.parse(publies.at(-1)!).tables).toEqual({ [TABLE]: [] });
+    expect(trie(dernierSnapshot())).toEqual(await complet());
+  });
+
+  it('publishes the full snapshot when the host did not receive the last revision, then deltas again', async () => {
+    expect(await cycle.executer()).toBe('publie');
+    hote.revision += 5; // another publication, or a restarted host
+    await enregistrerFiche(base, TABLE, { id: 'v1' }, 'proprietaire');
+    expect(await cycle.executer()).toBe('publie');
+    expect(envois).toEqual(['complet', 'delta', 'complet']);
+    expect(trie(dernierSnapshot())).toEqual(await complet());
+
+    await enregistrerFiche(base, TABLE, { id: 'v2' }, 'proprietaire');
+    expect(await cycle.executer()).toBe('publie');
+    expect(envois.at(-1)).toBe('delta');
+    expect(trie(dernierSnapshot())).toEqual(await complet());
+  });
+
+  it('publishes in full after a failed publication, and one publication after the other', async () => {
+    expect(await cycle.executer()).toBe('publie');
+    publicationOk = false;
+    await enregistrerFiche(base, TABLE, { id: 'v1' }, 'proprietaire');
+    expect(await cycle.executer()).toBe('echec');
+    publicationOk = true;
+    expect(await cycle.executer()).toBe('publie');
+    expect(envois).toEqual(['complet', 'delta', 'complet', 'complet']);
+
+    // Two publications asked at once: the second starts from the revision the first produced.
+    await enregistrerFiche(base, TABLE, { id: 'v2' }, 'proprietaire');
+    const [a, b] = await Promise.all([cycle.publier(), cycle.publier()]);
+    expect([a, b]).toEqual([true, true]);
+    expect(envois.slice(-2)).toEqual(['delta', 'delta']);
+    expect(trie(dernierSnapshot())).toEqual(await complet());
   });
 });

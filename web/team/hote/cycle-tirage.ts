@@ -6,6 +6,11 @@
 // `meta` before it is applied and each change leaves it in the same transaction
 // that applies it; what is left (a failure part-way, a closed window) is
 // retried first at the next cycle. A cycle with nothing new publishes nothing.
+//
+// A publication sends only what changed since the last one (a delta, on top of
+// the revision that one produced) and falls back to the full snapshot when
+// there is no last one (start, reload, a failure) or when the host refuses the
+// delta because it did not receive that revision.
 import {
   CLES_META,
   enregistrerFiche,
@@ -16,7 +21,7 @@ import {
 import { UTILISATEUR_LAN_PAR_DEFAUT } from '../../core/journal/journal-actions';
 import { estTableModule } from '../../core/catalogue';
 import { lireListeInvitations, type Invitation } from '../invitations';
-import type { DocumentTirage, MutationLan, SessionLan } from './commandes-lan';
+import type { DocumentTirage, MutationLan, ResultatPublication, SessionLan } from './commandes-lan';
 import { comptesAEcrire, fusionnerInvitations } from './fusion';
 import type { MarqueEcriture } from './marque-ecriture';
 
@@ -28,7 +33,10 @@ export interface DependancesCycle {
   tirer(): Promise<DocumentTirage | null>;
   /** Builds the snapshot text from the database (and the invitations in memory). */
   construireSnapshot(): Promise<string>;
-  publier(snapshotJson: string): Promise<{ ok: boolean; revision: number }>;
+  publier(snapshotJson: string): Promise<ResultatPublication>;
+  /** Builds the delta on top of the publication that produced `baseRevision`. */
+  construireDelta(baseRevision: number): Promise<string>;
+  publierDelta(deltaJson: string): Promise<ResultatPublication>;
   /** Accounts were written from the host: reload the lists that show them. */
   surComptes(): void;
   surInvitations(liste: Invitation[]): void;
@@ -95,6 +103,10 @@ export class CycleTirage {
   private occupe = false;
   /** Whether a batch may be left in `meta` from an earlier cycle (unknown until read once). */
   private lotPossible = true;
+  /** The host's revision after our last publication, the base of the next delta; null: publish in full. */
+  private revisionPubliee: number | null = null;
+  /** Publications one after the other, so that each delta starts where the previous one ended. */
+  private publications: Promise<unknown> = Promise.resolve();
 
   constructor(private readonly d: DependancesCycle) {}
 
@@ -115,13 +127,35 @@ export class CycleTirage {
     }
   }
 
+  /** The host holds the snapshot that produced `revision` (a start), or nothing known (null). */
+  prendreRevisionPubliee(revision: number | null): void {
+    this.revisionPubliee = revision;
+  }
+
   /** Publishes now, whatever the mark says; the mark is set again when it fails. */
-  async publier(): Promise<boolean> {
+  publier(): Promise<boolean> {
+    const suite = this.publications.then(() => this.publierEnSuite());
+    this.publications = suite;
+    return suite;
+  }
+
+  private async publierEnSuite(): Promise<boolean> {
     const { marque } = this.d;
     marque.effacer();
+    const base = this.revisionPubliee;
+    // Until this one succeeds nothing is known of what the host holds.
+    this.revisionPubliee = null;
     try {
+      if (base !== null) {
+        const r = await this.d.publierDelta(await this.d.construireDelta(base));
+        if (r.ok) {
+          this.revisionPubliee = r.revision;
+          return true;
+        }
+      }
       const r = await this.d.publier(await this.d.construireSnapshot());
-      if (!r.ok) marque.marquer();
+      if (r.ok) this.revisionPubliee = r.revision;
+      else marque.marquer();
       return r.ok;
     } catch {
       marque.marquer();
