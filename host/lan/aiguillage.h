@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "lan/routes_api.h"
 #include "lan/wifi_commands.h"
 
@@ -9,10 +14,16 @@ namespace zephal::lan {
 struct ContexteServeur {
   ContexteApi api;
   LectureAsset lecture;
+  std::vector<std::string> noms_autorises;  // names accepted in Host besides addresses (tests)
 };
 
-// Dispatch: OPTIONS, then the API routes (exact method and path), then the front
-// end for any other GET or HEAD, else 405.
+// Dispatch: a Host that is not an address is refused (421), then OPTIONS, then
+// the API routes (exact method and path), then the front end for any other GET
+// or HEAD, else 405.
 ReponseHttp repondre(const RequeteHttp& requete, const ContexteServeur& contexte);
+
+// Body bytes to keep for a request once its header block is known (see
+// budget_corps_api); nothing when it must be asked again later.
+std::optional<std::size_t> budget_corps(const RequeteHttp& requete, const ContexteServeur& contexte);
 
 }  // namespace zephal::lan

@@ -1,5 +1,6 @@
 #include "lan/fichiers_front.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,10 +29,28 @@ std::optional<Asset> lire_dossier_developpement(std::string_view relatif) {
 }  // namespace
 
 bool est_page_application(std::string_view chemin) {
-  if (chemin == "/" || chemin == "/rejoindre-equipe" || chemin.starts_with("/rejoindre-equipe/")) return true;
+  if (chemin == "/" || chemin == "/index.html") return true;
+  if (chemin == "/rejoindre-equipe" || chemin.starts_with("/rejoindre-equipe/")) return true;
   std::size_t barre = chemin.rfind('/');
   std::string_view dernier = barre == std::string_view::npos ? chemin : chemin.substr(barre + 1);
   return dernier.find('.') == std::string_view::npos;
+}
+
+bool est_fichier_empreinte(std::string_view chemin) {
+  constexpr std::string_view kDossier = "/assets/";
+  constexpr std::size_t kLongueurEmpreinte = 8;  // the bundler's default
+  if (!chemin.starts_with(kDossier)) return false;
+  std::string_view nom = chemin.substr(kDossier.size());
+  std::size_t point = nom.find('.');
+  if (nom.find('/') != std::string_view::npos || point == std::string_view::npos) return false;
+  // The hash may itself hold "-": it is the last 8 characters before the first
+  // ".", after a "-".
+  std::string_view base = nom.substr(0, point);
+  if (base.size() < kLongueurEmpreinte + 2 || base[base.size() - kLongueurEmpreinte - 1] != '-') return false;
+  std::string_view empreinte = base.substr(base.size() - kLongueurEmpreinte);
+  return std::all_of(empreinte.begin(), empreinte.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+         });
 }
 
 std::string inserer_marqueur(std::string_view page) {
@@ -67,7 +86,8 @@ ReponseHttp repondre_fichier_front(std::string_view chemin, const LectureAsset& 
   }
   auto fichier = chercher_fichier_front(chemin, lecture);
   if (!fichier) return reponse_texte(404, "Not Found");
-  return {200, std::string(fichier->type_mime), std::move(fichier->contenu)};
+  Cache cache = est_fichier_empreinte(chemin) ? Cache::Immuable : Cache::SansStockage;
+  return {200, std::string(fichier->type_mime), std::move(fichier->contenu), cache};
 }
 
 }  // namespace zephal::lan

@@ -31,6 +31,41 @@ std::size_t profondeur(std::string_view texte) {
   return maximum;
 }
 
+// Builds the tree like the library's own parser, but gives up (which stops the
+// parse at once) past kValeursMaxCorps values or kProfondeurMaxJson levels.
+class ConstructeurBorne {
+ public:
+  explicit ConstructeurBorne(Json& racine) : dom_(racine, false) {}
+
+  bool null() { return compter() && dom_.null(); }
+  bool boolean(bool v) { return compter() && dom_.boolean(v); }
+  bool number_integer(Json::number_integer_t v) { return compter() && dom_.number_integer(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return compter() && dom_.number_unsigned(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t& s) { return compter() && dom_.number_float(v, s); }
+  bool string(Json::string_t& v) { return compter() && dom_.string(v); }
+  bool binary(Json::binary_t& v) { return compter() && dom_.binary(v); }
+  bool start_object(std::size_t n) { return entrer() && dom_.start_object(n); }
+  bool key(Json::string_t& v) { return dom_.key(v); }
+  bool end_object() { return sortir() && dom_.end_object(); }
+  bool start_array(std::size_t n) { return entrer() && dom_.start_array(n); }
+  bool end_array() { return sortir() && dom_.end_array(); }
+  bool parse_error(std::size_t position, const std::string& jeton, const nlohmann::detail::exception& e) {
+    return dom_.parse_error(position, jeton, e);
+  }
+
+ private:
+  bool compter() { return ++valeurs_ <= kValeursMaxCorps; }
+  bool entrer() { return compter() && ++profondeur_ <= kProfondeurMaxJson; }
+  bool sortir() {
+    --profondeur_;
+    return true;
+  }
+
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  std::size_t valeurs_ = 0;
+  std::size_t profondeur_ = 0;
+};
+
 }  // namespace
 
 std::expected<Json, std::string> analyser_json(std::string_view texte) {
@@ -45,9 +80,16 @@ std::expected<Json, std::string> analyser_json(std::string_view texte) {
 }
 
 Json lire_corps_json(std::string_view corps) {
-  auto document = analyser_json(corps);
-  if (!document || !document->is_object()) return Json::object();
-  return std::move(*document);
+  Json document;
+  ConstructeurBorne constructeur(document);
+  bool complet = false;
+  try {
+    complet = Json::sax_parse(corps, &constructeur);
+  } catch (const Json::exception&) {
+    complet = false;  // invalid UTF-8 in a text, among others
+  }
+  if (!complet || !document.is_object()) return Json::object();
+  return document;
 }
 
 std::string serialiser_json(const Json& document) {

@@ -17,10 +17,17 @@ namespace zephal::lan {
 // and serializes recursively, and a body of four million "[" would exhaust the stack.
 inline constexpr std::size_t kProfondeurMaxJson = 128;
 
+// A request body holds at most this many JSON values (objects, arrays and
+// scalars): a record is a few dozen. Past it the parser stops, so that 4 MiB of
+// "[{},{},...]" never becomes a tree of ~100 MiB.
+inline constexpr std::size_t kValeursMaxCorps = 20'000;
+
 // Parses a JSON text; the failure carries the parser's own description.
 std::expected<Json, std::string> analyser_json(std::string_view texte);
 
-// A request body: a JSON object, or an empty object when the body is anything else.
+// A request body: a JSON object, or an empty object when the body is anything
+// else, nests deeper than kProfondeurMaxJson or holds more than kValeursMaxCorps
+// values.
 Json lire_corps_json(std::string_view corps);
 
 // Compact serialization; invalid UTF-8 in a text is replaced, never thrown on.

@@ -14,6 +14,7 @@ std::string_view raison_statut(int code) {
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
     case 409: return "Conflict";
+    case 421: return "Misdirected Request";
     default: return "Internal Server Error";
   }
 }
@@ -21,8 +22,14 @@ std::string_view raison_statut(int code) {
 std::string serialiser_reponse(const ReponseHttp& reponse) {
   std::string tete = "HTTP/1.1 " + std::to_string(reponse.code) + " " + std::string(raison_statut(reponse.code)) +
                      "\r\nContent-Type: " + reponse.type +
-                     "\r\nContent-Length: " + std::to_string(reponse.corps.size()) +
-                     "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+                     "\r\nContent-Length: " + std::to_string(reponse.corps.size()) + "\r\nCache-Control: " +
+                     (reponse.cache == Cache::Immuable ? "public, max-age=31536000, immutable" : "no-store") + "\r\n";
+  if (reponse.type.starts_with("text/html")) {
+    // A page of another site must not show the join page in a frame and lure a
+    // collaborator into typing a code or a PIN into it.
+    tete += "X-Frame-Options: DENY\r\nContent-Security-Policy: frame-ancestors 'none'\r\n";
+  }
+  tete += "Connection: close\r\n\r\n";
   std::string octets;
   octets.reserve(tete.size() + reponse.corps.size());
   octets.append(tete).append(reponse.corps);

@@ -96,6 +96,14 @@ std::expected<RequeteHttp, RejetRequete> analyser_entete(std::string_view bloc) 
       lire_autorisation(valeur, requete.jeton);
     } else if (nom == "content-length") {
       requete.longueur_contenu = lire_longueur_contenu(valeur);
+    } else if (nom == "host") {
+      requete.hote = std::string(valeur);
+    } else if (nom == "origin") {
+      requete.origine = std::string(valeur);
+    } else if (nom == "sec-fetch-site") {
+      requete.site_requete = std::string(valeur);
+    } else if (nom == "content-type") {
+      requete.type_contenu = std::string(valeur);
     }
   }
   return requete;

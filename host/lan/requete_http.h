@@ -30,6 +30,13 @@ struct RequeteHttp {
   std::string jeton;                // from "Authorization: Bearer ...", empty when absent
   std::size_t longueur_contenu = 0;  // Content-Length, 0 when absent or invalid, capped
   std::string corps;                // at most longueur_contenu bytes
+  // Headers of the Host and Origin policy, trimmed; empty when absent. A later
+  // header replaces an earlier one, as for Authorization.
+  std::string hote;            // Host
+  std::string origine;         // Origin
+  std::string site_requete;    // Sec-Fetch-Site
+  std::string type_contenu;    // Content-Type
+  std::string adresse_client;  // the peer's IPv4 address, set by the server (not a header)
 };
 
 // Length of the header block up to and including its blank line (CR LF CR LF).

@@ -36,10 +36,12 @@ enum class Etat {
   Erreur,      // derniere_erreur() tells why
 };
 
-// A waiting connection, non-blocking and not inherited by child processes.
+// A waiting connection, non-blocking and not inherited by child processes, with
+// its client's IPv4 address ("192.168.1.20").
 struct Acceptation {
   Etat etat;
   Socket socket = kAucunSocket;
+  std::string adresse;
 };
 Acceptation accepter(Socket ecoute);
 
@@ -92,8 +94,14 @@ class Reveil {
 // IPv4 literal, from a UDP socket that is connected but never sends anything.
 std::optional<std::uint32_t> adresse_source_vers(std::string_view adresse, std::uint16_t port);
 
+// Raises the process's descriptor soft limit to its hard limit and returns the
+// limit in force (POSIX); Windows has no such per-process limit on sockets and
+// returns a large number. `repli` when the limit cannot be read.
+std::size_t relever_limite_descripteurs(std::size_t repli);
+
 // A blocking TCP connection to 127.0.0.1:port whose reads give up after
-// `delai_ms` (tests and benchmarks: the client side of loopback exchanges).
-std::expected<Socket, int> connecter_boucle_locale(std::uint16_t port, int delai_ms);
+// `delai_ms` (tests and benchmarks: the client side of loopback exchanges). With
+// a source, the socket is bound to that loopback address first (another device).
+std::expected<Socket, int> connecter_boucle_locale(std::uint16_t port, int delai_ms, std::string_view source = {});
 
 }  // namespace zephal::lan::reseau

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -63,8 +65,14 @@ std::expected<void, int> rendre_non_bloquant(Socket socket) {
 }
 
 Acceptation accepter(Socket ecoute) {
-  int s = ::accept4(fd(ecoute), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-  if (s >= 0) return {Etat::Fait, s};
+  sockaddr_in pair{};
+  socklen_t taille = sizeof pair;
+  int s = ::accept4(fd(ecoute), reinterpret_cast<sockaddr*>(&pair), &taille, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  if (s >= 0) {
+    char texte[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &pair.sin_addr, texte, sizeof texte);
+    return {Etat::Fait, s, texte};
+  }
   if (errno == ECONNABORTED) return {Etat::Interrompu};
   return {etat_echec()};
 }
@@ -136,6 +144,18 @@ void Reveil::vider() {
   }
 }
 
+std::size_t relever_limite_descripteurs(std::size_t repli) {
+  rlimit limite{};
+  if (::getrlimit(RLIMIT_NOFILE, &limite) != 0) return repli;
+  if (limite.rlim_cur < limite.rlim_max) {
+    rlimit relevee = limite;
+    relevee.rlim_cur = limite.rlim_max;
+    if (::setrlimit(RLIMIT_NOFILE, &relevee) == 0) limite = relevee;
+  }
+  constexpr rlim_t kPlafond = 1 << 20;
+  return static_cast<std::size_t>(limite.rlim_cur == RLIM_INFINITY ? kPlafond : std::min(limite.rlim_cur, kPlafond));
+}
+
 std::optional<std::uint32_t> adresse_source_vers(std::string_view adresse, std::uint16_t port) {
   int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (s < 0) return std::nullopt;
@@ -158,9 +178,20 @@ std::optional<std::uint32_t> adresse_source_vers(std::string_view adresse, std::
   return resultat;
 }
 
-std::expected<Socket, int> connecter_boucle_locale(std::uint16_t port, int delai_ms) {
+std::expected<Socket, int> connecter_boucle_locale(std::uint16_t port, int delai_ms, std::string_view source) {
   int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (s < 0) return std::unexpected(errno);
+  if (!source.empty()) {
+    sockaddr_in locale{};
+    locale.sin_family = AF_INET;
+    std::string texte(source);
+    if (inet_pton(AF_INET, texte.c_str(), &locale.sin_addr) != 1 ||
+        bind(s, reinterpret_cast<sockaddr*>(&locale), sizeof locale) != 0) {
+      int numero = errno;
+      ::close(s);
+      return std::unexpected(numero);
+    }
+  }
   sockaddr_in adresse{};
   adresse.sin_family = AF_INET;
   adresse.sin_port = htons(port);

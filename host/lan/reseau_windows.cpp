@@ -100,12 +100,16 @@ std::expected<std::uint16_t, int> port_local(Socket socket) {
 std::expected<void, int> rendre_non_bloquant(Socket socket) { return non_bloquant(s_(socket)); }
 
 Acceptation accepter(Socket ecoute) {
-  SOCKET s = accept(s_(ecoute), nullptr, nullptr);
+  sockaddr_in pair{};
+  int taille = sizeof pair;
+  SOCKET s = accept(s_(ecoute), reinterpret_cast<sockaddr*>(&pair), &taille);
   if (s == INVALID_SOCKET) return {etat_echec()};
+  char texte[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &pair.sin_addr, texte, sizeof texte);
   // An accepted socket takes the listening socket's mode; said again to be sure.
   (void)non_bloquant(s);
   SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
-  return {Etat::Fait, de(s)};
+  return {Etat::Fait, de(s), texte};
 }
 
 Transfert recevoir(Socket socket, char* tampon, std::size_t taille) {
@@ -199,6 +203,9 @@ void Reveil::vider() {
   }
 }
 
+// Sockets are kernel objects without a per-process descriptor table to fill.
+std::size_t relever_limite_descripteurs(std::size_t) { return std::size_t{1} << 20; }
+
 std::optional<std::uint32_t> adresse_source_vers(std::string_view adresse, std::uint16_t port) {
   SOCKET s = nouveau_socket(SOCK_DGRAM, IPPROTO_UDP);
   if (s == INVALID_SOCKET) return std::nullopt;
@@ -221,9 +228,20 @@ std::optional<std::uint32_t> adresse_source_vers(std::string_view adresse, std::
   return resultat;
 }
 
-std::expected<Socket, int> connecter_boucle_locale(std::uint16_t port, int delai_ms) {
+std::expected<Socket, int> connecter_boucle_locale(std::uint16_t port, int delai_ms, std::string_view source) {
   SOCKET s = nouveau_socket(SOCK_STREAM, IPPROTO_TCP);
   if (s == INVALID_SOCKET) return std::unexpected(WSAGetLastError());
+  if (!source.empty()) {
+    sockaddr_in locale{};
+    locale.sin_family = AF_INET;
+    std::string texte(source);
+    if (inet_pton(AF_INET, texte.c_str(), &locale.sin_addr) != 1 ||
+        bind(s, reinterpret_cast<sockaddr*>(&locale), sizeof locale) != 0) {
+      int numero = WSAGetLastError();
+      closesocket(s);
+      return std::unexpected(numero);
+    }
+  }
   sockaddr_in adresse{};
   adresse.sin_family = AF_INET;
   adresse.sin_port = htons(port);

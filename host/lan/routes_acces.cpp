@@ -1,5 +1,6 @@
 // Discovery, joining with an invitation, salt, login and logout.
 #include "lan/json_outils.h"
+#include "lan/limitation.h"
 #include "lan/minuscules.h"
 #include "lan/routes_internes.h"
 #include "lan/sessions.h"
@@ -70,6 +71,12 @@ ReponseApi route_info(WifiState& etat, const Appel&) {
 }
 
 ReponseApi route_rejoindre(WifiState& etat, const Appel& appel) {
+  // A hit gives identifier, full name, role and salt: guesses are throttled by
+  // address, before the code is even looked up.
+  const std::string& adresse = appel.requete.adresse_client;
+  if (auto attente = attente_code(etat.limitations, adresse, appel.maintenant_ms)) {
+    return erreur_api(401, message_attente(*attente));
+  }
   std::string code(rogner(texte_champ(appel.corps, "code")));
   Json* invitation = nullptr;
   for (Json& candidate : etat.invitations) {
@@ -79,7 +86,10 @@ ReponseApi route_rejoindre(WifiState& etat, const Appel& appel) {
       break;
     }
   }
-  if (invitation == nullptr) return erreur_api(404, "Code d'invitation introuvable sur l'appareil maître.");
+  if (invitation == nullptr) {
+    noter_echec_code(etat.limitations, adresse, appel.maintenant_ms);
+    return erreur_api(404, "Code d'invitation introuvable sur l'appareil maître.");
+  }
 
   std::string statut = texte_champ(*invitation, "statut");
   if (statut == "consommee") return erreur_api(400, "Cette invitation a déjà été utilisée.");
@@ -142,24 +152,23 @@ ReponseApi route_login(WifiState& etat, const Appel& appel) {
   if (!est_vrai(*compte, "actif")) return erreur_api(403, "Ce compte collaborateur a été révoqué par le Propriétaire.");
 
   // Without a limit, anyone on the network could try every 6-digit PIN of an
-  // account that has no password.
+  // account that has no password (see limitation.h).
+  const std::string& adresse = appel.requete.adresse_client;
   std::string cle_echecs = minuscules_unicode(texte_champ(*compte, "identifiant"));
-  EchecsConnexion& echecs = etat.echecs_connexion[cle_echecs];
-  if (auto attente = attente_connexion(echecs, maintenant)) {
-    auto secondes = (*attente + 999) / 1000;
-    return erreur_api(401, "Trop de tentatives échouées : réessayez dans " + std::to_string(secondes) + " secondes.");
+  if (auto attente = attente_login(etat.limitations, cle_echecs, adresse, maintenant)) {
+    return erreur_api(401, message_attente(*attente));
   }
   std::string pin = texte_champ(corps, "pin_hash_hex");
   if (pin.empty() || !egal_temps_constant(pin, texte_champ(*compte, "pin_hash_hex"))) {
-    noter_echec_connexion(echecs, maintenant);
+    noter_echec_login(etat.limitations, cle_echecs, adresse, maintenant);
     return erreur_api(401, "Code PIN incorrect.");
   }
   std::string mot_de_passe = texte_champ(*compte, "mot_de_passe_hash_hex");
   if (!mot_de_passe.empty() && !egal_temps_constant(texte_champ(corps, "mot_de_passe_hash_hex"), mot_de_passe)) {
-    noter_echec_connexion(echecs, maintenant);
+    noter_echec_login(etat.limitations, cle_echecs, adresse, maintenant);
     return erreur_api(401, "Mot de passe incorrect.");
   }
-  etat.echecs_connexion.erase(cle_echecs);
+  noter_succes_login(etat.limitations, cle_echecs, adresse);
 
   if (est_vrai(*compte, "premier_acces")) {
     std::string sel = texte_champ(corps, "nouveau_sel_hex");
@@ -190,6 +199,7 @@ ReponseApi route_login(WifiState& etat, const Appel& appel) {
 
   auto jeton = nouveau_jeton();
   if (!jeton) return erreur_api(500, "Impossible de créer la session : " + jeton.error());
+  limiter_sessions_du_compte(etat, texte_champ(*compte, "id"), maintenant);
   Json session = Json::object();
   session["token"] = sha256_hex(*jeton);
   session["compte_id"] = texte_champ(*compte, "id");

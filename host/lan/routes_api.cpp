@@ -1,10 +1,13 @@
 #include "lan/routes_api.h"
 
 #include <mutex>
+#include <semaphore>
 #include <string_view>
 
 #include "lan/json_outils.h"
+#include "lan/politique_origine.h"
 #include "lan/routes_internes.h"
+#include "lan/sessions.h"
 
 namespace zephal::lan {
 namespace {
@@ -24,7 +27,34 @@ constexpr EntreeRoute kRoutes[] = {
     {"POST", "/api/wifi/rejoindre", route_rejoindre},
 };
 
+const EntreeRoute* route_de(const RequeteHttp& requete) {
+  for (const EntreeRoute& entree : kRoutes) {
+    if (entree.methode == requete.methode && entree.chemin == requete.chemin) return &entree;
+  }
+  return nullptr;
+}
+
+std::counting_semaphore<kAnalysesSimultaneesMax> analyses(kAnalysesSimultaneesMax);
+
+Json analyser_corps(const RequeteHttp& requete) {
+  if (requete.methode != "POST" || requete.corps.empty()) return Json::object();
+  analyses.acquire();
+  struct Liberation {
+    ~Liberation() { analyses.release(); }
+  } liberation;
+  return lire_corps_json(requete.corps);
+}
+
 }  // namespace
+
+std::optional<std::size_t> budget_corps_api(const RequeteHttp& requete, const ContexteApi& contexte) {
+  const EntreeRoute* entree = route_de(requete);
+  if (entree == nullptr || entree->methode != "POST" || !origine_acceptee(requete)) return 0;
+  if (entree->route != route_mutate) return kBudgetCorpsAcces;
+  std::unique_lock verrou(contexte.partage->verrou, std::try_to_lock);
+  if (!verrou.owns_lock()) return std::nullopt;
+  return session_peut_ecrire(contexte.partage->etat, requete.jeton, contexte.horloge()) ? kTailleMaxCorps : 0;
+}
 
 ReponseApi erreur_api(int code, std::string_view message) {
   Json document = Json::object();
@@ -34,21 +64,22 @@ ReponseApi erreur_api(int code, std::string_view message) {
 }
 
 std::optional<ReponseHttp> repondre_api(const RequeteHttp& requete, const ContexteApi& contexte) {
-  for (const EntreeRoute& entree : kRoutes) {
-    if (entree.methode != requete.methode || entree.chemin != requete.chemin) continue;
-    Json corps = requete.methode == "POST" ? lire_corps_json(requete.corps) : Json::object();
-    std::function<void(const WifiState&)> persister = [&](const WifiState& etat) {
+  const EntreeRoute* entree = route_de(requete);
+  if (entree == nullptr) return std::nullopt;
+  if (requete.methode == "POST" && !origine_acceptee(requete)) return reponse_erreur(403, kMessageOrigineRefusee);
+  Json corps = analyser_corps(requete);
+  ReponseApi reponse;
+  {
+    std::lock_guard verrou(contexte.partage->verrou);
+    std::uint64_t maintenant = contexte.horloge();
+    std::function<void(WifiState&)> persister = [&](WifiState& etat) {
+      retirer_sessions_terminees(etat, maintenant);
       persister_etat(contexte.dossier, etat);
     };
-    ReponseApi reponse;
-    {
-      std::lock_guard verrou(contexte.partage->verrou);
-      Appel appel{requete, corps, contexte.horloge(), persister};
-      reponse = entree.route(contexte.partage->etat, appel);
-    }
-    return reponse_json(reponse.code, reponse.document);
+    Appel appel{requete, corps, maintenant, persister};
+    reponse = entree->route(contexte.partage->etat, appel);
   }
-  return std::nullopt;
+  return reponse_json(reponse.code, reponse.document);
 }
 
 }  // namespace zephal::lan

@@ -1,5 +1,8 @@
 // Reading the data and submitting changes, for a collaborator with a session.
 #include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string_view>
 
 #include "lan/json_outils.h"
 #include "lan/routes_internes.h"
@@ -8,6 +11,33 @@
 
 namespace zephal::lan {
 namespace {
+
+// The five module tables of the catalogue: the only ones a collaborator writes.
+// Accounts, invitations, settings or the journal must never travel from a phone
+// into the main device's database.
+constexpr std::string_view kTablesModules[] = {"voyages_projets", "dossiers_visa", "vols_hebergements",
+                                               "sante_bagages", "budget_voyage"};
+
+// Versions are compared and incremented as integers that the front end's
+// numbers hold exactly; a larger base would wrap and turn conflict detection off.
+constexpr std::uint64_t kVersionMax = (std::uint64_t{1} << 53) - 1;
+
+bool table_de_module(std::string_view table) {
+  return std::find(std::begin(kTablesModules), std::end(kTablesModules), table) != std::end(kTablesModules);
+}
+
+// A version field (the stored record's or the request's base): it counts only
+// when it is an integer that is not negative.
+std::optional<std::uint64_t> version_champ(const Json& objet, std::string_view cle) {
+  return entier_positif_champ(objet, cle);
+}
+
+// The system flags stay as the main device stored them: a collaborator must not
+// mark a real record as an example (which "Effacer les exemples" would delete).
+void garder_drapeau(Json& copie, const Json* stocke, std::string_view cle) {
+  const Json* valeur = stocke != nullptr ? champ(*stocke, cle) : nullptr;
+  copie[cle] = valeur != nullptr ? *valeur : Json(false);
+}
 
 void retirer_tombstones(WifiState& etat, const std::string& table, const std::string& id) {
   Json restants = Json::array();
@@ -48,14 +78,15 @@ ReponseApi inserer_ou_remplacer(WifiState& etat, const Appel& appel, const Chang
   Json copie = *recu;
   std::string id = texte_champ(copie, "id");
   if (id.empty()) return erreur_api(400, "Identifiant d'enregistrement manquant.");
-  auto version_base = entier_positif_champ(appel.corps, "base_version");
+  auto version_base = version_champ(appel.corps, "base_version");
+  if (version_base && *version_base > kVersionMax) return erreur_api(400, "Version de base invalide.");
 
   Json& table = table_modifiable(etat.tables, changement.table);
   Json* stocke = enregistrement_par_id(table, id);
   std::uint64_t nouvelle_version = 1;
   Json cree_le = iso_utc(appel.maintenant_ms);
   if (stocke != nullptr) {
-    std::uint64_t actuelle = entier_positif_champ(*stocke, "version_enregistrement").value_or(1);
+    std::uint64_t actuelle = std::min(version_champ(*stocke, "version_enregistrement").value_or(1), kVersionMax);
     if (version_base && !est_vrai(appel.corps, "force") && *version_base < actuelle) {
       Json conflit = Json::object();
       conflit["ok"] = false;
@@ -72,7 +103,8 @@ ReponseApi inserer_ou_remplacer(WifiState& etat, const Appel& appel, const Chang
   copie["op_uuid"] = changement.op_uuid;
   copie["cree_le"] = cree_le;
   copie["modifie_le"] = iso_utc(appel.maintenant_ms);
-  copie["est_formation"] = false;
+  garder_drapeau(copie, stocke, "est_exemple");
+  garder_drapeau(copie, stocke, "est_formation");
   if (stocke != nullptr) {
     *stocke = copie;
   } else {
@@ -151,6 +183,7 @@ ReponseApi route_mutate(WifiState& etat, const Appel& appel) {
   std::string table = texte_champ(appel.corps, "table");
   std::string op_uuid = texte_champ(appel.corps, "op_uuid");
   if (table.empty() || op_uuid.empty()) return erreur_api(400, "Paramètres de mutation incomplets (table/op_uuid).");
+  if (!table_de_module(table)) return erreur_api(400, "Table inconnue : " + table + ".");
   if (operation_appliquee(etat, op_uuid)) {
     Json reponse = Json::object();
     reponse["ok"] = true;

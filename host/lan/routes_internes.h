@@ -23,7 +23,8 @@ struct Appel {
   const RequeteHttp& requete;
   const Json& corps;  // the body as a JSON object (empty when it was not one)
   std::uint64_t maintenant_ms;
-  const std::function<void(const WifiState&)>& persister;  // writes the state file
+  // Drops the ended sessions and writes the state file.
+  const std::function<void(WifiState&)>& persister;
 };
 
 ReponseApi route_info(WifiState& etat, const Appel& appel);

@@ -86,21 +86,36 @@ enum class Avancement { EnCours, Complete, Abandonnee };
 // A connection whose request is being received by the accept thread.
 struct ConnexionEnLecture {
   Socket fd;
+  std::string adresse;       // the client's IPv4 address
   Instant echeance;          // the whole request
   Instant derniere_lecture;  // the last byte received
-  std::string tampon;
+  std::string tampon;        // the header block being received
   std::optional<RequeteHttp> requete;  // once the header block is parsed
-  std::size_t taille_entete = 0;
+  std::optional<std::size_t> a_garder;  // body bytes kept, once the route's budget is known
+  std::string corps;                    // the kept body bytes
+  std::size_t corps_recu = 0;           // body bytes received, kept or dropped
   bool admise = false;  // its body has its memory reserved
   Avancement avancement = Avancement::EnCours;
 
-  bool corps_complet() const { return tampon.size() - taille_entete >= requete->longueur_contenu; }
+  ConnexionEnLecture(Socket fd_accepte, std::string adresse_client, Instant arrivee)
+      : fd(fd_accepte), adresse(std::move(adresse_client)), echeance(arrivee + kDelaiRequete), derniere_lecture(arrivee) {}
+
+  bool corps_complet() const { return corps_recu >= requete->longueur_contenu; }
+  // Body bytes may be read: the budget is known and the memory reserved.
+  bool lit_corps() const { return requete && a_garder && admise; }
+
+  void recevoir_corps(std::string_view octets) {
+    corps_recu += octets.size();
+    std::size_t place = *a_garder > corps.size() ? *a_garder - corps.size() : 0;
+    corps.append(octets.substr(0, place));
+  }
 
   // Reads what the socket holds, without blocking.
-  void lire() {
+  void lire(const BudgetCorps& budget) {
     char morceau[kTailleMorceau];
     for (std::size_t ce_tour = 0; avancement == Avancement::EnCours && ce_tour < kLectureParTour;
          ce_tour += sizeof morceau) {
+      if (requete && !lit_corps()) return;  // the body waits for its budget or its memory
       reseau::Transfert lecture = reseau::recevoir(fd, morceau, sizeof morceau);
       if (lecture.etat == Etat::Interrompu) continue;
       if (lecture.etat == Etat::Attente) return;
@@ -110,8 +125,11 @@ struct ConnexionEnLecture {
         return;
       }
       derniere_lecture = Horloge::now();
-      tampon.append(morceau, lecture.octets);
-      if (!requete) {
+      std::string_view recus(morceau, lecture.octets);
+      if (requete) {
+        recevoir_corps(recus);
+      } else {
+        tampon.append(recus);
         auto longueur = longueur_entete(tampon);
         if (!longueur) {
           if (longueur.error() != RejetRequete::EnteteInacheve) avancement = Avancement::Abandonnee;
@@ -123,14 +141,28 @@ struct ConnexionEnLecture {
           return;
         }
         requete = std::move(*analysee);
-        taille_entete = *longueur;
-        if (!corps_complet()) {
-          tampon.reserve(taille_entete + requete->longueur_contenu);
-          return;  // the body waits for its memory
-        }
+        requete->adresse_client = adresse;
+        // What came with the header block is the start of the body; it is cut
+        // to the budget once the budget is known.
+        corps = tampon.substr(*longueur);
+        corps_recu = corps.size();
+        tampon = std::string();
+        fixer_budget(budget);
+        return;  // the rest of the body, once its memory is reserved
       }
       if (corps_complet()) avancement = Avancement::Complete;
     }
+  }
+
+  // Once the header block is parsed: the route's budget (asked until the state
+  // answers), the body already received cut to it.
+  void fixer_budget(const BudgetCorps& budget) {
+    if (!requete || a_garder) return;
+    std::optional<std::size_t> octets = budget ? budget(*requete) : std::optional<std::size_t>(kTailleMaxCorps);
+    if (!octets) return;
+    a_garder = std::min(*octets, requete->longueur_contenu);
+    if (corps.size() > *a_garder) corps.resize(*a_garder);
+    if (corps_complet()) avancement = Avancement::Complete;
   }
 
   void verifier_delais(Instant maintenant) {
@@ -138,16 +170,36 @@ struct ConnexionEnLecture {
     if (maintenant >= echeance) {
       avancement = Avancement::Abandonnee;
     } else if (maintenant - derniere_lecture >= kDelaiLecture) {
-      avancement = requete ? Avancement::Complete : Avancement::Abandonnee;
+      avancement = requete && a_garder ? Avancement::Complete : Avancement::Abandonnee;
     }
   }
 
   RequeteHttp requete_complete() && {
     RequeteHttp resultat = std::move(*requete);
-    resultat.corps = tampon.substr(taille_entete, resultat.longueur_contenu);
+    resultat.corps = std::move(corps);
     return resultat;
   }
 };
+
+// Makes room for one more connection of `adresse` when it already has
+// kConnexionsParAdresseMax being received: its oldest is read once more (its
+// request may have arrived meanwhile) and, still incomplete, closed.
+void faire_place_pour(std::vector<ConnexionEnLecture>& connexions, const std::string& adresse,
+                      const BudgetCorps& budget) {
+  std::size_t en_cours = 0;
+  ConnexionEnLecture* plus_ancienne = nullptr;
+  for (ConnexionEnLecture& c : connexions) {
+    if (c.avancement != Avancement::EnCours || c.adresse != adresse) continue;
+    if (plus_ancienne == nullptr) plus_ancienne = &c;
+    ++en_cours;
+  }
+  if (en_cours < kConnexionsParAdresseMax || plus_ancienne == nullptr) return;
+  plus_ancienne->lire(budget);
+  if (plus_ancienne->avancement != Avancement::EnCours) return;
+  reseau::fermer(plus_ancienne->fd);
+  plus_ancienne->fd = reseau::kAucunSocket;
+  plus_ancienne->avancement = Avancement::Abandonnee;
+}
 
 }  // namespace
 
@@ -201,8 +253,10 @@ void SuiviConnexions::couper_et_attendre() {
 
 std::expected<std::unique_ptr<ServeurHttp>, std::string> ServeurHttp::lancer(
     SocketEcoute ecoute, std::shared_ptr<std::atomic<bool>> en_marche, std::shared_ptr<SuiviConnexions> suivi,
-    Repondeur repondeur) {
+    Repondeur repondeur, BudgetCorps budget) {
   std::unique_ptr<ServeurHttp> serveur(new ServeurHttp());
+  serveur->budget_ = std::move(budget);
+  serveur->plafond_lecture_ = plafond_lecture(relever_limite_descripteurs());
   serveur->ecoute_ = ecoute.fd;
   serveur->en_marche_ = std::move(en_marche);
   serveur->suivi_ = std::move(suivi);
@@ -231,6 +285,15 @@ void ServeurHttp::arreter() {
   thread_.join();
 }
 
+std::size_t relever_limite_descripteurs() { return reseau::relever_limite_descripteurs(kConnexionsEnLectureMax); }
+
+std::size_t plafond_lecture(std::size_t limite_descripteurs) {
+  constexpr std::size_t kMinimum = 16;
+  std::size_t autres = kConnexionsServiesMax + kDescripteursReserves;
+  std::size_t reste = limite_descripteurs > autres ? limite_descripteurs - autres : 0;
+  return std::clamp(reste, kMinimum, kConnexionsEnLectureMax);
+}
+
 void ServeurHttp::boucle() {
   std::vector<ConnexionEnLecture> connexions;
   std::vector<reseau::Sondage> attentes;
@@ -245,17 +308,21 @@ void ServeurHttp::boucle() {
     attentes.push_back({reveil_->a_sonder(), reseau::kLire});
     attentes.push_back({accepter ? ecoute_ : reseau::kAucunSocket, reseau::kLire});
     std::size_t reserve = 0;
-    for (const ConnexionEnLecture& c : connexions) reserve += c.admise ? c.requete->longueur_contenu : 0;
+    for (const ConnexionEnLecture& c : connexions) reserve += c.admise ? *c.a_garder : 0;
     for (ConnexionEnLecture& c : connexions) {
-      // Header blocks are small (kTailleMaxEntete) and always read; bodies are
-      // admitted in arrival order. A client is not silent while we do not read.
-      if (c.requete && !c.admise && reserve + c.requete->longueur_contenu <= kOctetsEnLectureMax) {
+      // Header blocks are small (kTailleMaxEntete) and always read; a body once
+      // its route's budget is known and the bytes it keeps fit in memory, in
+      // arrival order. A client is not silent while we do not read.
+      c.fixer_budget(budget_);
+      if (c.requete && c.a_garder && !c.admise && reserve + *c.a_garder <= kOctetsEnLectureMax) {
         c.admise = true;
-        reserve += c.requete->longueur_contenu;
+        c.corps.reserve(*c.a_garder);
+        reserve += *c.a_garder;
       }
-      bool lire = !c.requete || c.admise;
+      bool lire = c.avancement == Avancement::EnCours && (!c.requete || c.lit_corps());
       if (!lire) c.derniere_lecture = maintenant;
       attentes.push_back({c.fd, static_cast<short>(lire ? reseau::kLire : 0)});
+      // A request waiting for its budget asks again at the next pause.
       prochain = std::min({prochain, c.echeance, c.derniere_lecture + kDelaiLecture});
     }
     auto prets = reseau::sonder(attentes, milliseconds_jusqua(prochain, maintenant) + 1);
@@ -268,20 +335,21 @@ void ServeurHttp::boucle() {
 
     for (std::size_t i = 0; i < connexions.size(); ++i) {
       // Waiting bodies are not read, even when the poll reports a hang-up.
-      if (attentes[i + 2].resultats != 0 && attentes[i + 2].evenements != 0) connexions[i].lire();
+      if (attentes[i + 2].resultats != 0 && attentes[i + 2].evenements != 0) connexions[i].lire(budget_);
     }
     // Every connection waiting is taken before the next pause.
     if (attentes[1].resultats != 0) {
       while (true) {
         reseau::Acceptation acceptee = reseau::accepter(ecoute_);
         if (acceptee.etat == Etat::Fait) {
-          if (connexions.size() >= kConnexionsEnLectureMax) {
+          faire_place_pour(connexions, acceptee.adresse, budget_);
+          std::size_t en_cours = static_cast<std::size_t>(std::count_if(
+              connexions.begin(), connexions.end(), [](const auto& c) { return c.avancement == Avancement::EnCours; }));
+          if (en_cours >= plafond_lecture_) {
             reseau::fermer(acceptee.socket);
             continue;
           }
-          Instant arrivee = Horloge::now();
-          connexions.push_back(
-              {acceptee.socket, arrivee + kDelaiRequete, arrivee, {}, std::nullopt, 0, false, Avancement::EnCours});
+          connexions.emplace_back(acceptee.socket, std::move(acceptee.adresse), Horloge::now());
           continue;
         }
         if (acceptee.etat == Etat::Interrompu) continue;
@@ -298,7 +366,7 @@ void ServeurHttp::boucle() {
       if (c.avancement == Avancement::EnCours) {
         restantes.push_back(std::move(c));
       } else if (c.avancement == Avancement::Abandonnee || !suivi_->ajouter(c.fd)) {
-        reseau::fermer(c.fd);
+        if (c.fd != reseau::kAucunSocket) reseau::fermer(c.fd);
       } else {
         Socket fd = c.fd;
         try {
@@ -313,7 +381,9 @@ void ServeurHttp::boucle() {
     en_lecture_.store(connexions.size());
   }
 
-  for (const ConnexionEnLecture& c : connexions) reseau::fermer(c.fd);
+  for (const ConnexionEnLecture& c : connexions) {
+    if (c.fd != reseau::kAucunSocket) reseau::fermer(c.fd);
+  }
   en_lecture_.store(0);
   reseau::fermer(ecoute_);
   ecoute_ = reseau::kAucunSocket;

@@ -23,7 +23,8 @@
 // One thread (the accept thread) accepts connections and reads their requests
 // with poll(), so a connection that sends slowly or nothing costs a socket, not a
 // thread. A complete request gets its own short-lived thread, which computes the
-// answer and writes it.
+// answer and writes it. Bodies are kept only up to their route's budget; the
+// rest is read and dropped.
 namespace zephal::lan {
 
 using namespace std::chrono_literals;
@@ -34,7 +35,15 @@ inline constexpr auto kDelaiLecture = 5s;           // without a byte from the c
 inline constexpr auto kDelaiEcriture = 5s;          // without the client taking a byte
 inline constexpr auto kDelaiRequete = 10s;          // to receive a whole request
 inline constexpr std::size_t kConnexionsServiesMax = 128;     // requests answered at once
-inline constexpr std::size_t kConnexionsEnLectureMax = 1024;  // requests being received at once
+// Requests being received at once: at most this, and fewer when the process may
+// not open that many descriptors (see plafond_lecture).
+inline constexpr std::size_t kConnexionsEnLectureMax = 1024;
+// Requests being received from one client address: a further one closes that
+// address's oldest, so that one device never locks the others out.
+inline constexpr std::size_t kConnexionsParAdresseMax = 32;
+// Descriptors left to the rest of the process (the owner's file saves, the state
+// file, the web view) whatever the clients do.
+inline constexpr std::size_t kDescripteursReserves = 256;
 inline constexpr std::size_t kTailleMorceau = 4096;
 // Bytes read from one connection before the others get their turn.
 inline constexpr std::size_t kLectureParTour = 256 * 1024;
@@ -47,6 +56,10 @@ inline constexpr int kFileAttente = 1024;  // listen() backlog
 
 // Answers one complete request; called on the connection's own thread.
 using Repondeur = std::function<ReponseHttp(const RequeteHttp&)>;
+// Body bytes to keep once the header block is read (the rest is read and
+// dropped); nothing to be asked again at the next turn. Called on the accept
+// thread: it must not block.
+using BudgetCorps = std::function<std::optional<std::size_t>(const RequeteHttp&)>;
 
 struct SocketEcoute {
   reseau::Socket fd = reseau::kAucunSocket;
@@ -57,6 +70,14 @@ struct SocketEcoute {
 // then any port the system gives. The socket is non-blocking. Fails with the
 // French text shown to the owner.
 std::expected<SocketEcoute, std::string> ouvrir_socket_ecoute(std::uint16_t port_demande);
+
+// Raises the soft limit of open descriptors to the hard limit (once is enough,
+// again is harmless) and returns the soft limit now in force.
+std::size_t relever_limite_descripteurs();
+
+// Requests received at once under a descriptor limit: what is left after the
+// requests being answered and the reserve, within [16, kConnexionsEnLectureMax].
+std::size_t plafond_lecture(std::size_t limite_descripteurs);
 
 // The sockets being answered, shared by every server of a runtime: it caps their
 // number and lets the runtime's end cut them and wait for their threads.
@@ -79,7 +100,7 @@ class ServeurHttp {
   // while `en_marche` is true.
   static std::expected<std::unique_ptr<ServeurHttp>, std::string> lancer(
       SocketEcoute ecoute, std::shared_ptr<std::atomic<bool>> en_marche, std::shared_ptr<SuiviConnexions> suivi,
-      Repondeur repondeur);
+      Repondeur repondeur, BudgetCorps budget);
   ~ServeurHttp();
 
   // Once `en_marche` is false: wakes the accept thread and waits for it; the
@@ -100,6 +121,8 @@ class ServeurHttp {
   std::shared_ptr<std::atomic<bool>> en_marche_;
   std::shared_ptr<SuiviConnexions> suivi_;
   Repondeur repondeur_;
+  BudgetCorps budget_;
+  std::size_t plafond_lecture_ = kConnexionsEnLectureMax;
   std::atomic<std::size_t> en_lecture_{0};
   std::thread thread_;
 };

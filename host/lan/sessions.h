@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <expected>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,14 +23,18 @@ std::expected<Json, std::string> verifier_session(WifiState& etat, std::string_v
 // compared in constant time; an empty token never matches.
 void revoquer_sessions(WifiState& etat, std::string_view condense);
 
-// Login throttling by identifier: after kEchecsAvantBlocage consecutive failures,
-// logins are refused for 30 s, doubling with each further failure up to 15 min.
-inline constexpr unsigned kEchecsAvantBlocage = 5;
-inline constexpr std::uint64_t kPremierBlocageMs = 30'000;
-inline constexpr std::uint64_t kBlocageMaxMs = 900'000;
+// The read-only part of the session check, for deciding before a body is read
+// whether it will be needed: the session exists and is active, its account is
+// active and may write (a "lecteur" is refused before any body field is read).
+bool session_peut_ecrire(const WifiState& etat, std::string_view jeton, std::uint64_t maintenant_ms);
 
-// Milliseconds left before the identifier may try again, when it is blocked.
-std::optional<std::uint64_t> attente_connexion(const EchecsConnexion& echecs, std::uint64_t maintenant_ms);
-void noter_echec_connexion(EchecsConnexion& echecs, std::uint64_t maintenant_ms);
+// Drops revoked, expired and idle sessions: they can never be used again, and
+// thousands of logins must not make the state file and the status document grow.
+// Their tokens' refusals stay known in memory (the last kSessionsTermineesRetenues).
+void retirer_sessions_terminees(WifiState& etat, std::uint64_t maintenant_ms);
+
+// Before a login opens a session: ends the oldest live sessions of the account
+// so that, with the new one, it has at most kSessionsParCompteMax.
+void limiter_sessions_du_compte(WifiState& etat, const std::string& compte_id, std::uint64_t maintenant_ms);
 
 }  // namespace zephal::lan

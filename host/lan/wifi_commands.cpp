@@ -1,9 +1,11 @@
 // The six LAN-sharing host commands.
 #include "lan/wifi_commands.h"
 
+#include <cstdlib>
 #include <mutex>
 
 #include "lan/json_outils.h"
+#include "lan/politique_origine.h"
 #include "lan/sessions.h"
 #include "lan/wifi_runtime.h"
 
@@ -23,6 +25,7 @@ Json statut(WifiRuntime& runtime) {
 std::shared_ptr<WifiRuntime> creer_wifi_runtime(LectureAsset lecture_asset) {
   OptionsWifi options;
   options.lecture_asset = std::move(lecture_asset);
+  options.noms_autorises = lire_noms_autorises(std::getenv(kVariableNomsAutorises));
   return std::make_shared<WifiRuntime>(std::move(options));
 }
 

@@ -1,13 +1,15 @@
 #include "lan/wifi_runtime.h"
 
+#include "lan/sessions.h"
 #include "platform/platform.h"
 
 namespace zephal::lan {
 
 WifiRuntime::WifiRuntime(OptionsWifi options) : horloge_(options.horloge), sonde_(options.sonde) {
   DossierDonnees dossier = options.dossier_donnees ? options.dossier_donnees : platform::dossier_donnees_locales;
-  contexte_ = std::make_shared<const ContexteServeur>(
-      ContexteServeur{ContexteApi{partage_, horloge_, std::move(dossier)}, std::move(options.lecture_asset)});
+  contexte_ = std::make_shared<const ContexteServeur>(ContexteServeur{
+      ContexteApi{partage_, horloge_, std::move(dossier)}, std::move(options.lecture_asset),
+      std::move(options.noms_autorises)});
 }
 
 WifiRuntime::~WifiRuntime() {
@@ -19,7 +21,10 @@ WifiRuntime::~WifiRuntime() {
   suivi_->couper_et_attendre();
 }
 
-void WifiRuntime::persister(const WifiState& etat) const { persister_etat(contexte_->api.dossier, etat); }
+void WifiRuntime::persister(WifiState& etat) const {
+  retirer_sessions_terminees(etat, horloge_());
+  persister_etat(contexte_->api.dossier, etat);
+}
 
 std::expected<void, std::string> WifiRuntime::demarrer(std::uint16_t port) {
   std::lock_guard verrou(verrou_serveur_);
@@ -34,10 +39,10 @@ std::expected<void, std::string> WifiRuntime::demarrer(std::uint16_t port) {
   }
   serveur_.reset();  // the previous server's accept thread has already ended
   en_marche_->store(true);
-  auto serveur = ServeurHttp::lancer(*ecoute, en_marche_, suivi_,
-                                     [contexte = contexte_](const RequeteHttp& requete) {
-                                       return repondre(requete, *contexte);
-                                     });
+  auto serveur = ServeurHttp::lancer(
+      *ecoute, en_marche_, suivi_,
+      [contexte = contexte_](const RequeteHttp& requete) { return repondre(requete, *contexte); },
+      [contexte = contexte_](const RequeteHttp& requete) { return budget_corps(requete, *contexte); });
   if (!serveur) {
     en_marche_->store(false);
     return std::unexpected(serveur.error());

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "lan/adresse_lan.h"
 #include "lan/aiguillage.h"
@@ -20,6 +22,9 @@ struct OptionsWifi {
   Horloge horloge = maintenant_systeme;
   DossierDonnees dossier_donnees;  // empty: the platform's local data folder
   SondeUdp sonde = sonder_udp;
+  // Names accepted in Host besides addresses and "localhost": tests only (the
+  // application reads kVariableNomsAutorises at start-up, and never sets it).
+  std::vector<std::string> noms_autorises;
 };
 
 // The host state of LAN sharing: the running flag and the LAN state, each shared
@@ -37,8 +42,8 @@ class WifiRuntime {
   EtatPartage& partage() { return *partage_; }
   bool actif() const { return en_marche_->load(); }
 
-  // Writes the state file (the caller holds the lock).
-  void persister(const WifiState& etat) const;
+  // Drops the ended sessions and writes the state file (the caller holds the lock).
+  void persister(WifiState& etat) const;
 
   // Listens, finds the LAN address and starts the accept thread; the status
   // document (the caller returns it) is built by the command.

@@ -1,20 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "command_result.h"
+#include "lan/limitation.h"
 
 namespace zephal::lan {
-
-// Failed logins of one identifier (kept in memory only).
-struct EchecsConnexion {
-  unsigned consecutifs = 0;
-  std::uint64_t bloque_jusqu_au_ms = 0;
-};
 
 // The LAN state: the snapshot published by the main device, the collaborators'
 // sessions and the changes they made that the main device has not pulled yet.
@@ -37,7 +33,10 @@ struct WifiState {
   std::uint16_t port = 47820;
   bool comptes_modifies = false;
   bool invitations_modifiees = false;
-  std::map<std::string, EchecsConnexion> echecs_connexion;  // by lower-cased identifier
+  Limitations limitations;  // failed logins and join codes, in memory only
+  // The last sessions dropped from `sessions`, in memory only: (token hash, the
+  // refusal its check gave), so that a revoked browser still reads why.
+  std::deque<std::pair<std::string, std::string>> sessions_terminees;
 };
 
 // The state and its one lock, shared by the command handler and the server threads.
@@ -49,6 +48,8 @@ struct EtatPartage {
 inline constexpr std::uint64_t kDureeSessionMs = 86'400'000;   // 24 hours
 inline constexpr std::uint64_t kInactiviteMaxMs = 300'000;     // 5 minutes
 inline constexpr std::size_t kOperationsRetenues = 1000;       // applied op_uuids kept
+inline constexpr std::size_t kSessionsParCompteMax = 10;       // live sessions of one account
+inline constexpr std::size_t kSessionsTermineesRetenues = 256;  // refusals kept for dropped sessions
 
 // Revoked, past its 24 hours or idle for more than 5 minutes: not active.
 bool session_active(const Json& session, std::uint64_t maintenant_ms);

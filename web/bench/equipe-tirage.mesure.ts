@@ -69,6 +69,7 @@ it("délai d'une modification d'un collaborateur jusqu'à la base de l'appareil 
   const base = `http://127.0.0.1:${statut.port}`;
   const login = await fetch(`${base}/api/wifi/login`, {
     method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify({ identifiant: 'awa', pin_hash_hex: pin, device_label: 'banc' }),
   }).then((r) => r.json() as Promise<{ token: string }>);
 
@@ -78,7 +79,7 @@ it("délai d'une modification d'un collaborateur jusqu'à la base de l'appareil 
     const t0 = performance.now();
     const r = await fetch(`${base}/api/wifi/mutate`, {
       method: 'POST',
-      headers: { Authorization: `Bearer ${login.token}` },
+      headers: { Authorization: `Bearer ${login.token}`, 'Content-Type': 'application/json' },
       body: JSON.stringify({ type: 'upsert', table: 'voyages_projets', op_uuid: `op-${id}`, record: { id, destination: 'Dakar' } }),
     });
     if (!r.ok) throw new Error(`mutate ${r.status}`);

@@ -133,6 +133,9 @@ class BancApi {
     requete.chemin = cible.substr(0, q);
     if (q != std::string::npos) requete.requete = cible.substr(q + 1);
     requete.jeton = std::move(jeton);
+    requete.hote = "127.0.0.1:47820";
+    if (requete.methode == "POST") requete.type_contenu = "application/json";
+    requete.adresse_client = adresse_client;
     requete.corps = corps;
     requete.longueur_contenu = corps.size();
     return repondre(requete, contexte);
@@ -163,6 +166,7 @@ class BancApi {
 
   void avancer(std::uint64_t ms) { heure->fetch_add(ms); }
 
+  std::string adresse_client = "192.168.1.30";
   DossierTemporaire dossier;
   std::shared_ptr<std::atomic<std::uint64_t>> heure = std::make_shared<std::atomic<std::uint64_t>>(kDebut);
   std::shared_ptr<EtatPartage> partage;

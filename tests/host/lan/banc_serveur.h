@@ -24,6 +24,7 @@ inline OptionsWifi options_de_test(const std::filesystem::path& dossier) {
   options.lecture_asset = [](std::string_view chemin) -> std::optional<Asset> {
     if (chemin == "index.html") return Asset{"<html><head></head><body>Z</body></html>", "text/html; charset=utf-8"};
     if (chemin == "assets/gros.js") return Asset{std::string(1 << 20, 'j'), "application/javascript; charset=utf-8"};
+    if (chemin == "assets/app-Ab_d-9Zx.js") return Asset{"console.log(1)", "application/javascript; charset=utf-8"};
     return std::nullopt;
   };
   options.dossier_donnees = [dossier] { return std::optional(dossier); };

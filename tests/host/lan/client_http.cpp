@@ -9,13 +9,14 @@ Json ReponseBrute::json() const {
   return document.is_discarded() ? Json() : document;
 }
 
-reseau::Socket connecter_tcp(std::uint16_t port) {
+reseau::Socket connecter_tcp(std::uint16_t port, const std::string& source) {
   // A test never waits forever.
-  return reseau::connecter_boucle_locale(port, 20'000).value_or(reseau::kAucunSocket);
+  return reseau::connecter_boucle_locale(port, 20'000, source).value_or(reseau::kAucunSocket);
 }
 
-std::string echanger(std::uint16_t port, const std::vector<std::string>& morceaux, std::chrono::milliseconds pause) {
-  reseau::Socket fd = connecter_tcp(port);
+std::string echanger(std::uint16_t port, const std::vector<std::string>& morceaux, std::chrono::milliseconds pause,
+                     const std::string& source) {
+  reseau::Socket fd = connecter_tcp(port, source);
   if (fd == reseau::kAucunSocket) return {};
   for (std::size_t i = 0; i < morceaux.size(); ++i) {
     if (i > 0) std::this_thread::sleep_for(pause);
@@ -44,12 +45,13 @@ std::optional<ReponseBrute> lire_reponse(const std::string& octets) {
 }
 
 ReponseBrute requete(std::uint16_t port, const std::string& methode, const std::string& cible,
-                     const std::string& corps, const std::string& jeton) {
+                     const std::string& corps, const std::string& jeton, const std::string& source) {
   std::string brut = methode + " " + cible + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   if (!jeton.empty()) brut += "Authorization: Bearer " + jeton + "\r\n";
-  if (!corps.empty()) brut += "Content-Type: application/json\r\nContent-Length: " + std::to_string(corps.size()) + "\r\n";
+  if (methode == "POST") brut += "Content-Type: application/json\r\n";
+  if (!corps.empty()) brut += "Content-Length: " + std::to_string(corps.size()) + "\r\n";
   brut += "\r\n" + corps;
-  return lire_reponse(echanger(port, {brut})).value_or(ReponseBrute{});
+  return lire_reponse(echanger(port, {brut}, 0ms, source)).value_or(ReponseBrute{});
 }
 
 std::uint16_t port_du_statut(const Json& statut_texte) {

@@ -35,7 +35,8 @@ TEST_F(Fiabilite, ClientsConcurrentsSansPerteNiDoublon) {
   constexpr int kClients = 20;
   constexpr int kRequetesParClient = 50;
   std::vector<std::string> jetons;
-  for (int i = 0; i < kClients; ++i) jetons.push_back(connecter("gest", "aaaac2"));
+  // Two accounts: one account keeps at most 10 live sessions.
+  for (int i = 0; i < kClients; ++i) jetons.push_back(i % 2 == 0 ? connecter("gest", "aaaac2") : connecter("proprio", "aaaac0"));
   std::atomic<int> acceptees{0};
   std::atomic<int> snapshots{0};
   std::atomic<int> malformees{0};
@@ -96,8 +97,11 @@ TEST_F(Fiabilite, ClientsLentsOuMuetsNEpuisentPasLeServeur) {
   std::size_t threads_avant = threads_du_processus();
   std::vector<int> muets;
   std::vector<int> lents;
-  for (int i = 0; i < kMuets; ++i) muets.push_back(connecter_tcp(port));
-  for (int i = 0; i < kLents; ++i) lents.push_back(connecter_tcp(port));
+  // From 50 addresses, 20 each: under the per-address cap, so that only the
+  // deadlines close them.
+  auto source = [](int i) { return "127.0.2." + std::to_string(i % 50 + 1); };
+  for (int i = 0; i < kMuets; ++i) muets.push_back(connecter_tcp(port, source(i)));
+  for (int i = 0; i < kLents; ++i) lents.push_back(connecter_tcp(port, source(i)));
   for (int fd : muets) ASSERT_GE(fd, 0);
   for (int fd : lents) ASSERT_GE(fd, 0);
 

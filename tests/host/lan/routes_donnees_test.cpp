@@ -72,13 +72,14 @@ TEST_F(RoutesDonnees, RefusDeMutation) {
       {operateur, Json{{"type", "upsert"}, {"op_uuid", "o1"}}, 400, "Paramètres de mutation incomplets (table/op_uuid)."},
       {operateur, Json{{"type", "upsert"}, {"table", "t"}, {"op_uuid", 5}}, 400,
        "Paramètres de mutation incomplets (table/op_uuid)."},
-      {operateur, Json{{"type", "patch"}, {"table", "t"}, {"op_uuid", "o1"}}, 400, "Type de mutation inconnu."},
-      {operateur, Json{{"table", "t"}, {"op_uuid", "o1"}}, 400, "Type de mutation inconnu."},
-      {operateur, Json{{"type", "upsert"}, {"table", "t"}, {"op_uuid", "o1"}, {"record", "x"}}, 400,
+      {operateur, Json{{"type", "patch"}, {"table", "voyages_projets"}, {"op_uuid", "o1"}}, 400,
+       "Type de mutation inconnu."},
+      {operateur, Json{{"table", "budget_voyage"}, {"op_uuid", "o1"}}, 400, "Type de mutation inconnu."},
+      {operateur, Json{{"type", "upsert"}, {"table", "sante_bagages"}, {"op_uuid", "o1"}, {"record", "x"}}, 400,
        "Enregistrement manquant."},
       {operateur, upsert("o1", Json{{"id", ""}}), 400, "Identifiant d'enregistrement manquant."},
       {operateur, upsert("o1", Json{{"id", 12}}), 400, "Identifiant d'enregistrement manquant."},
-      {gestionnaire, Json{{"type", "delete"}, {"table", "t"}, {"op_uuid", "o1"}}, 400,
+      {gestionnaire, Json{{"type", "delete"}, {"table", "dossiers_visa"}, {"op_uuid", "o1"}}, 400,
        "Identifiant à supprimer manquant."},
   };
   for (const auto& c : cas) {
@@ -100,7 +101,7 @@ TEST_F(RoutesDonnees, UpsertVersionsEtConflits) {
   ASSERT_EQ(nouveau.code, 200);
   Json attendu{{"id", "v2"},         {"version_enregistrement", 1}, {"x", 1},
                {"op_uuid", "o1"},    {"cree_le", kMaintenantIso},   {"modifie_le", kMaintenantIso},
-               {"est_formation", false}};
+               {"est_exemple", false}, {"est_formation", false}};
   EXPECT_EQ(nouveau.json, (Json{{"ok", true}, {"record", attendu}, {"revision", 2}}));
   EXPECT_EQ(stocke("v2"), attendu);
 
@@ -177,10 +178,10 @@ TEST_F(RoutesDonnees, SuppressionEtTombstones) {
       "id":"v1","utilisateur":"gest"})"));
 
   // Deleting what does not exist (even in a table that does not exist) still counts.
-  auto absent = muter(gestionnaire, Json{{"type", "delete"}, {"table", "nulle_part"}, {"op_uuid", "d2"}, {"id", "z"}});
+  auto absent = muter(gestionnaire, Json{{"type", "delete"}, {"table", "budget_voyage"}, {"op_uuid", "d2"}, {"id", "z"}});
   EXPECT_EQ(absent.json["revision"], 3);
   EXPECT_EQ(banc.etat().tombstones.size(), 2u);
-  EXPECT_FALSE(banc.etat().tables.contains("nulle_part"));
+  EXPECT_FALSE(banc.etat().tables.contains("budget_voyage"));
 
   ASSERT_EQ(muter(gestionnaire, upsert("u1", Json{{"id", "v1"}})).code, 200);
   EXPECT_EQ(banc.etat().tombstones.size(), 1u);
@@ -193,16 +194,16 @@ TEST_F(RoutesDonnees, SuppressionEtTombstones) {
   EXPECT_EQ(banc.etat().tombstones.size(), 2u);
 }
 
-TEST_F(RoutesDonnees, NouvelleTableCreee) {
-  Json corps{{"type", "upsert"}, {"table", "budget"}, {"op_uuid", "b1"}, {"record", Json{{"id", "b"}}}};
+TEST_F(RoutesDonnees, TableDeModuleAbsenteCreee) {
+  Json corps{{"type", "upsert"}, {"table", "budget_voyage"}, {"op_uuid", "b1"}, {"record", Json{{"id", "b"}}}};
   ASSERT_EQ(muter(operateur, corps).code, 200);
-  EXPECT_EQ(banc.etat().tables["budget"].size(), 1u);
+  EXPECT_EQ(banc.etat().tables["budget_voyage"].size(), 1u);
 }
 
 TEST_F(RoutesDonnees, MilleDernieresOperationsRetenues) {
   for (int i = 0; i < 1003; ++i) {
     Json corps = i % 2 == 0 ? upsert("op" + std::to_string(i), Json{{"id", "r"}})
-                            : Json{{"type", "delete"}, {"table", "t"}, {"op_uuid", "op" + std::to_string(i)},
+                            : Json{{"type", "delete"}, {"table", "dossiers_visa"}, {"op_uuid", "op" + std::to_string(i)},
                                    {"id", "r"}};
     ASSERT_EQ(muter(gestionnaire, corps).code, 200);
   }

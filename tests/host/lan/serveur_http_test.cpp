@@ -29,7 +29,8 @@ TEST_F(ServeurHttp, ReponseCompleteEtFermeture) {
 
 TEST_F(ServeurHttp, RequeteEnPlusieursSegments) {
   std::string corps = R"({"code":"777777"})";
-  std::string entete = "POST /api/wifi/rejoindre HTTP/1.1\r\nContent-Length: " + std::to_string(corps.size()) + "\r\n";
+  std::string entete = "POST /api/wifi/rejoindre HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
+                       std::to_string(corps.size()) + "\r\n";
   auto r = lire_reponse(echanger(port, {entete, "\r\n", corps.substr(0, 5), corps.substr(5)}, 50ms));
   ASSERT_TRUE(r);
   EXPECT_EQ(r->code, 200);
@@ -38,7 +39,8 @@ TEST_F(ServeurHttp, RequeteEnPlusieursSegments) {
 
 TEST_F(ServeurHttp, CorpsPlusCourtQueAnnonceQuandLeClientSArrete) {
   reseau::Socket fd = connecter_tcp(static_cast<std::uint16_t>(port));
-  std::string brut = "POST /api/wifi/rejoindre HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n{\"code\":\"777777\"}";
+  std::string brut = "POST /api/wifi/rejoindre HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 99999999\r\n\r\n"
+                     "{\"code\":\"777777\"}";
   reseau::envoyer(fd, brut.data(), brut.size());
   reseau::couper(fd, reseau::Sens::Envoi);  // the body ends here
   std::string recu;

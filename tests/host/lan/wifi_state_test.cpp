@@ -51,7 +51,7 @@ TEST_F(EtatWifi, SnapshotRejoueLesMutationsEnAttente) {
                     {"record", Json{{"id", "v1"}, {"destination", "Lomé"}}}},
                jeton);
   banc.appeler("POST", "/api/wifi/mutate",
-               Json{{"type", "upsert"}, {"table", "sante"}, {"op_uuid", "u2"}, {"record", Json{{"id", "s1"}}}}, jeton);
+               Json{{"type", "upsert"}, {"table", "sante_bagages"}, {"op_uuid", "u2"}, {"record", Json{{"id", "s1"}}}}, jeton);
   banc.appeler("POST", "/api/wifi/mutate",
                Json{{"type", "delete"}, {"table", "voyages_projets"}, {"op_uuid", "d1"}, {"id", "v2"}}, jeton);
 
@@ -64,7 +64,7 @@ TEST_F(EtatWifi, SnapshotRejoueLesMutationsEnAttente) {
   ASSERT_EQ(tables["voyages_projets"].size(), 1u);
   EXPECT_EQ(tables["voyages_projets"][0]["destination"], "Lomé");
   EXPECT_EQ(tables["voyages_projets"][0]["version_enregistrement"], 4);
-  EXPECT_EQ(tables["sante"].size(), 1u);
+  EXPECT_EQ(tables["sante_bagages"].size(), 1u);
 
   // Without tables, a snapshot leaves tables and queue as they are.
   std::uint64_t revision = banc.etat().revision;

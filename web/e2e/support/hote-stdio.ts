@@ -53,7 +53,9 @@ export async function demarrerHoteStdio(): Promise<HoteStdio> {
   const maison = mkdtempSync(join(tmpdir(), 'zephal-hote-'));
   const journal = join(maison, 'ouvertures.txt');
   const processus: ChildProcessWithoutNullStreams = spawn(CHEMIN_HOST_STDIO, [], {
-    env: { ...environnementIsole(maison), ZEPHAL_OUVREUR_JOURNAL: journal },
+    // The LAN client pages are opened as http://zephal-lan.test:{port} (not a secure context); the
+    // host answers that name only when told so, as a test.
+    env: { ...environnementIsole(maison), ZEPHAL_OUVREUR_JOURNAL: journal, ZEPHAL_LAN_NOMS_AUTORISES: 'zephal-lan.test' },
   });
   let sortie = '';
   processus.stderr.on('data', (morceau: Buffer) => (sortie += morceau.toString()));

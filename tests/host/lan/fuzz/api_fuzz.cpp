@@ -52,6 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
 
   auto requete = analyser_requete(std::string_view(reinterpret_cast<const char*>(donnees), taille));
   if (!requete) return 0;
+  // As the server does: the body is kept up to its route's budget.
+  if (auto garder = budget_corps(*requete, contexte); garder && requete->corps.size() > *garder) {
+    requete->corps.resize(*garder);
+  }
+  requete->adresse_client = "192.168.1.30";
   ReponseHttp reponse = repondre(*requete, contexte);
   if (reponse.type.starts_with("application/json") && !analyser_json(reponse.corps)) __builtin_trap();
   return 0;
