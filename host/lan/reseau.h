@@ -41,8 +41,8 @@ enum class Etat {
   Erreur,      // derniere_erreur() tells why
 };
 
-// A waiting connection, non-blocking and not inherited by child processes, and
-// its client's IPv4 address as text.
+// A waiting connection, non-blocking and not inherited by child processes, with
+// its client's IPv4 address ("192.168.1.20").
 struct Acceptation {
   Etat etat;
   Socket socket = kAucunSocket;
@@ -77,10 +77,6 @@ struct Sondage {
 std::expected<int, int> sonder(std::span<Sondage> sondages, int delai_ms);
 bool est_interruption(int numero);
 
-// Lets the process open as many sockets as the system allows it (POSIX: the soft
-// descriptor limit raised to the hard one) and returns how many that is.
-std::size_t relever_limite_descripteurs();
-
 // Wakes a thread that waits in sonder(): its socket is polled for kLire.
 class Reveil {
  public:
@@ -103,9 +99,14 @@ class Reveil {
 // IPv4 literal, from a UDP socket that is connected but never sends anything.
 std::optional<std::uint32_t> adresse_source_vers(std::string_view adresse, std::uint16_t port);
 
+// Raises the process's descriptor soft limit to its hard limit and returns the
+// limit in force (POSIX); Windows has no such per-process limit on sockets and
+// returns a large number. `repli` when the limit cannot be read.
+std::size_t relever_limite_descripteurs(std::size_t repli);
+
 // A blocking TCP connection to 127.0.0.1:port whose reads give up after
 // `delai_ms` (tests and benchmarks: the client side of loopback exchanges). With
-// a source, the socket is first bound to that loopback address (another device).
+// a source, the socket is bound to that loopback address first (another device).
 std::expected<Socket, int> connecter_boucle_locale(std::uint16_t port, int delai_ms, std::string_view source = {});
 
 }  // namespace zephal::lan::reseau

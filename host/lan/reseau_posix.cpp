@@ -77,18 +77,6 @@ Acceptation accepter(Socket ecoute) {
   return {etat_echec()};
 }
 
-std::size_t relever_limite_descripteurs() {
-  constexpr rlim_t kPlafond = 1 << 20;
-  rlimit limite{};
-  if (::getrlimit(RLIMIT_NOFILE, &limite) != 0) return 1024;
-  if (limite.rlim_cur < limite.rlim_max) {
-    rlimit relevee = limite;
-    relevee.rlim_cur = limite.rlim_max;
-    if (::setrlimit(RLIMIT_NOFILE, &relevee) == 0) limite = relevee;
-  }
-  return static_cast<std::size_t>(limite.rlim_cur == RLIM_INFINITY ? kPlafond : std::min(limite.rlim_cur, kPlafond));
-}
-
 Transfert recevoir(Socket socket, char* tampon, std::size_t taille) {
   ssize_t lus = ::recv(fd(socket), tampon, taille, 0);
   if (lus > 0) return {Etat::Fait, static_cast<std::size_t>(lus)};
@@ -156,6 +144,18 @@ void Reveil::vider() {
   }
 }
 
+std::size_t relever_limite_descripteurs(std::size_t repli) {
+  rlimit limite{};
+  if (::getrlimit(RLIMIT_NOFILE, &limite) != 0) return repli;
+  if (limite.rlim_cur < limite.rlim_max) {
+    rlimit relevee = limite;
+    relevee.rlim_cur = limite.rlim_max;
+    if (::setrlimit(RLIMIT_NOFILE, &relevee) == 0) limite = relevee;
+  }
+  constexpr rlim_t kPlafond = 1 << 20;
+  return static_cast<std::size_t>(limite.rlim_cur == RLIM_INFINITY ? kPlafond : std::min(limite.rlim_cur, kPlafond));
+}
+
 std::optional<std::uint32_t> adresse_source_vers(std::string_view adresse, std::uint16_t port) {
   int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (s < 0) return std::nullopt;
@@ -186,7 +186,7 @@ std::expected<Socket, int> connecter_boucle_locale(std::uint16_t port, int delai
     locale.sin_family = AF_INET;
     std::string texte(source);
     if (inet_pton(AF_INET, texte.c_str(), &locale.sin_addr) != 1 ||
-        ::bind(s, reinterpret_cast<sockaddr*>(&locale), sizeof locale) != 0) {
+        bind(s, reinterpret_cast<sockaddr*>(&locale), sizeof locale) != 0) {
       int numero = errno;
       ::close(s);
       return std::unexpected(numero);

@@ -104,17 +104,14 @@ Acceptation accepter(Socket ecoute) {
   int taille = sizeof pair;
   SOCKET s = accept(s_(ecoute), reinterpret_cast<sockaddr*>(&pair), &taille);
   if (s == INVALID_SOCKET) return {etat_echec()};
+  char texte[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &pair.sin_addr, texte, sizeof texte);
   // An accepted socket takes the listening socket's mode; said again to be sure.
   (void)non_bloquant(s);
   SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
-  char texte[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &pair.sin_addr, texte, sizeof texte);
   return {Etat::Fait, de(s), texte};
 }
 
-// Windows sockets are kernel handles without a per-process descriptor limit of the
-// POSIX kind: the server's own connection caps are what bound them.
-std::size_t relever_limite_descripteurs() { return std::size_t{1} << 16; }
 
 Transfert recevoir(Socket socket, char* tampon, std::size_t taille) {
   int lus = recv(s_(socket), tampon, static_cast<int>(std::min<std::size_t>(taille, INT_MAX)), 0);
@@ -207,6 +204,9 @@ void Reveil::vider() {
   }
 }
 
+// Sockets are kernel objects without a per-process descriptor table to fill.
+std::size_t relever_limite_descripteurs(std::size_t) { return std::size_t{1} << 20; }
+
 std::optional<std::uint32_t> adresse_source_vers(std::string_view adresse, std::uint16_t port) {
   SOCKET s = nouveau_socket(SOCK_DGRAM, IPPROTO_UDP);
   if (s == INVALID_SOCKET) return std::nullopt;
@@ -237,7 +237,7 @@ std::expected<Socket, int> connecter_boucle_locale(std::uint16_t port, int delai
     locale.sin_family = AF_INET;
     std::string texte(source);
     if (inet_pton(AF_INET, texte.c_str(), &locale.sin_addr) != 1 ||
-        ::bind(s, reinterpret_cast<sockaddr*>(&locale), sizeof locale) != 0) {
+        bind(s, reinterpret_cast<sockaddr*>(&locale), sizeof locale) != 0) {
       int numero = WSAGetLastError();
       closesocket(s);
       return std::unexpected(numero);

@@ -299,7 +299,7 @@ void ServeurHttp::arreter() {
   thread_.join();
 }
 
-std::size_t relever_limite_descripteurs() { return reseau::relever_limite_descripteurs(); }
+std::size_t relever_limite_descripteurs() { return reseau::relever_limite_descripteurs(kConnexionsEnLectureMax); }
 
 std::size_t plafond_lecture(std::size_t limite_descripteurs) {
   constexpr std::size_t kMinimum = 16;

@@ -56,8 +56,8 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory "${ZEPHAL_PORTABLE}"
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:zephal-trelmo-pro> $<TARGET_FILE:host_stdio> "${ZEPHAL_PORTABLE}/"
   ${ZEPHAL_COPIES_DLLS}
-  COMMAND ${CMAKE_COMMAND} -E tar cf "${ZEPHAL_ZIP}" --format=zip "${ZEPHAL_NOM_PRODUIT}"
-  WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/portable"
+  COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/portable"
+          ${CMAKE_COMMAND} -E tar cf "${ZEPHAL_ZIP}" --format=zip "${ZEPHAL_NOM_PRODUIT}"
   DEPENDS zephal-trelmo-pro host_stdio ${ZEPHAL_DLLS_A_LIVRER}
   COMMENT "Archive portable ${ZEPHAL_NOM_PAQUET}.zip"
   VERBATIM)

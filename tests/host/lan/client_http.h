@@ -21,8 +21,9 @@ struct ReponseBrute {
   Json json() const;
 };
 
-// A connected TCP socket to 127.0.0.1:port (blocking), or reseau::kAucunSocket. With
-// a source, the socket is bound to that loopback address first (another client device).
+// A connected TCP socket to 127.0.0.1:port (blocking), or reseau::kAucunSocket.
+// With a source, the socket is bound to that loopback address first (another
+// client device).
 reseau::Socket connecter_tcp(std::uint16_t port, const std::string& source = "");
 
 // Sends the pieces (pausing between them), then reads until the server closes.
