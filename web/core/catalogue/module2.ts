@@ -61,10 +61,11 @@ export const MODULE_VISA: DefinitionModule = {
     },
     { cle: 'observations', libelle: 'N° dossier et consignes', type: 'textarea' },
   ],
-  colonnes: ['reference_piece', 'code_voyage', 'type_piece', 'organisme', 'date_rdv', 'montant_total'],
+  // The piece's state is what a checklist is read for; its fee follows in landscape documents.
+  colonnes: ['reference_piece', 'code_voyage', 'type_piece', 'organisme', 'date_rdv', 'statut', 'montant_total'],
   triDefaut: { colonne: 'date_rdv', sens: 'asc' },
   indicateurs: [
-    { libelle: 'Total total frais visa', estMontant: true, formule: sommeHorsAnnulees('montant_total') },
+    { libelle: 'Total frais visa', estMontant: true, formule: sommeHorsAnnulees('montant_total') },
     { libelle: 'Reste à recouvrer', estMontant: true, formule: sommeHorsAnnulees('reste_a_payer') },
     { libelle: 'Visa & Pièces (Validé)', formule: nombreAvecStatut('Validé') },
     { libelle: 'Total visa & pièces', formule: nombreTotal },

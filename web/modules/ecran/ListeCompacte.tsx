@@ -2,7 +2,8 @@
 import { useMemo } from 'react';
 import type { Fiche } from '../../core/db';
 import { formaterMontant } from '../../core/montants';
-import { colonnesCompactes, totauxCompacts, type ColonneCompacte } from '../disposition';
+import { colonnesCompactes, type ColonneCompacte } from '../disposition';
+import { estModuleMouvements, totalColonne } from '../../core/catalogue/totaux';
 import type { DefinitionModule, SensTri } from '../../core/catalogue/types';
 import { classeBadgeStatut, libelleFiche } from '../liste';
 import { texteBrut } from './Cellule';
@@ -37,7 +38,12 @@ export function ListeCompacte(p: ProprietesListeCompacte) {
   const { module, fiches, devise } = p;
   const page = usePagination(fiches);
   const colonnes = useMemo(() => colonnesCompactes(module), [module]);
-  const totaux = useMemo(() => totauxCompacts(fiches, colonnes), [fiches, colonnes]);
+  // The module's own total rules: a balance for budget movements, never a sum of unit prices.
+  const totaux = useMemo(() => {
+    const montants = colonnes.filter((c) => c.estMontant);
+    if (fiches.length === 0 || montants.length === 0) return null;
+    return Object.fromEntries(montants.map((c) => [c.cle, totalColonne(module, c.cle, fiches)]));
+  }, [module, fiches, colonnes]);
   const selection = useMemo(() => new Set(p.selection), [p.selection]);
 
   return (
@@ -118,7 +124,11 @@ export function ListeCompacte(p: ProprietesListeCompacte) {
               <td />
               {colonnes.map((c, rang) => (
                 <td key={c.cle} className={c.estMontant ? 'droite montant' : undefined}>
-                  {rang === 0 ? `Total (${fiches.length})` : c.estMontant ? formaterMontant(totaux[c.cle], devise) : ''}
+                  {rang === 0
+                    ? `${estModuleMouvements(module) ? 'Solde' : 'Total'} (${fiches.length})`
+                    : c.estMontant && totaux[c.cle] !== null
+                      ? formaterMontant(totaux[c.cle], devise)
+                      : ''}
                 </td>
               ))}
               <td />
