@@ -33,7 +33,14 @@ export const MODULE_VISA: DefinitionModule = {
     },
     { cle: 'organisme', libelle: 'Ambassade / Guichet', type: 'texte', obligatoire: true, court: true },
     { cle: 'date_rdv', libelle: 'Date RDV / Dépôt', type: 'date', obligatoire: true, court: true, auto: { genre: 'date_du_jour' } },
-    { cle: 'date_validite', libelle: 'Fin validité', type: 'date', court: true, auto: { genre: 'date_du_jour' } },
+    // Optional: left empty until the user types the date printed on the piece.
+    {
+      cle: 'date_validite',
+      libelle: 'Fin validité',
+      type: 'date',
+      court: true,
+      pasAvant: { cle: 'date_rdv', message: 'La fin de validité précède la date du RDV / dépôt.' },
+    },
     { cle: 'quantite', libelle: 'Exemplaires', type: 'entier', obligatoire: true, court: true },
     { cle: 'prix_unitaire', libelle: 'Frais démarche', type: 'montant', obligatoire: true, court: true },
     {
