@@ -5,7 +5,7 @@ import { formaterMontant } from '../../core/montants';
 import { colonnesCompactes, type ColonneCompacte } from '../disposition';
 import { estModuleMouvements, totalColonne } from '../../core/catalogue/totaux';
 import type { DefinitionModule, SensTri } from '../../core/catalogue/types';
-import { classeBadgeStatut, libelleFiche } from '../liste';
+import { classeBadgeStatut, libelleFiche, sousTitreLigne } from '../liste';
 import { texteBrut } from './Cellule';
 import { BoutonAfficherPlus, usePagination } from './Pagination';
 
@@ -22,6 +22,8 @@ interface ProprietesListeCompacte {
   ouvrir(fiche: Fiche): void;
   actionsOuvertes: string | null;
   basculerActions(id: string): void;
+  /** What each reference field's codes point at, by field key. */
+  indexesReferences: Readonly<Record<string, ReadonlyMap<string, string>>>;
 }
 
 const CLASSE_ALIGNEMENT = { left: 'gauche', center: 'centre', right: 'droite' } as const;
@@ -45,6 +47,7 @@ export function ListeCompacte(p: ProprietesListeCompacte) {
     return Object.fromEntries(montants.map((c) => [c.cle, totalColonne(module, c.cle, fiches)]));
   }, [module, fiches, colonnes]);
   const selection = useMemo(() => new Set(p.selection), [p.selection]);
+  const clesAffichees = useMemo(() => colonnes.map((c) => c.cle), [colonnes]);
 
   return (
     <div className="zephal-card zephal-liste-compacte">
@@ -76,6 +79,7 @@ export function ListeCompacte(p: ProprietesListeCompacte) {
         <tbody>
           {page.affiches.map((fiche) => {
             const libelle = libelleFiche(module, fiche);
+            const sousTitre = sousTitreLigne(module, fiche, clesAffichees, p.indexesReferences);
             return (
               <tr key={fiche.id} data-fiche-id={fiche.id}>
                 <td className="zephal-col-selection">
@@ -94,6 +98,13 @@ export function ListeCompacte(p: ProprietesListeCompacte) {
                       {rang === 0 && fiche.est_exemple === true && <span className="zephal-badge gris zephal-badge-exemple">EX</span>}
                       {c.type === 'statut' && texte !== '' ? (
                         <span className={classeBadgeStatut(valeur)}>{texte}</span>
+                      ) : rang === 0 && sousTitre !== '' ? (
+                        <>
+                          <span className="zephal-coupe-1">{texte}</span>
+                          <span className="zephal-sous-titre-ligne" data-testid={`sous-titre-ligne-${module.id}`}>
+                            {sousTitre}
+                          </span>
+                        </>
                       ) : c.align === 'left' ? (
                         <span className="zephal-coupe-2">{texte}</span>
                       ) : (
