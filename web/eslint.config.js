@@ -9,6 +9,7 @@ import tseslint from 'typescript-eslint';
 export const MODULES_PURS = [
   'core/dates/**/*.ts',
   'core/montants.ts',
+  'core/typographie.ts',
   'core/identite.ts',
   'core/icones.ts',
   'core/catalogue/**',
@@ -26,7 +27,7 @@ export const MODULES_PURS = [
   'documents/csv*',
   'documents/disposition*',
   'documents/pdf-definition*',
-  'documents/{orientation,alignement-cible,requete-document,valeurs-document,apercu-calculs,page-imprimable,base64,pdf-moteur,pdf-export,pdf.worker,images-pdf,impression,livraison,whatsapp,stockage-memoire}.ts',
+  'documents/{orientation,alignement-cible,requete-document,valeurs-document,apercu-calculs,page-imprimable,base64,glyphes-pdf,pdf-moteur,pdf-export,pdf.worker,images-pdf,impression,livraison,whatsapp,stockage-memoire}.ts',
   'core/hote.ts',
   'team/qr*',
   'data/sync-comparaison*',
