@@ -18,7 +18,7 @@ export const MODULES_PURS = [
   'core/crypto/**',
   'core/db/{fiche,schema,horloge}.ts',
   'core/journal/journal-{chaine,actions}.ts',
-  'data/sauvegarde/{fichier,chiffrement,exportation,restauration}.ts',
+  'data/sauvegarde/{fichier,chiffrement,exportation,restauration,confirmation-phrase}.ts',
   'training/{editeur,questions,notation,titre,titre-pdf,aide}.ts',
   'team/qr/**',
   'modules/formules*',

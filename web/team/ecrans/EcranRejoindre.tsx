@@ -190,7 +190,7 @@ export function EcranRejoindre({ client, surConnecte }: { client: SessionClientL
                 data-testid="wifi-login-pin"
                 inputMode="numeric"
                 maxLength={6}
-                placeholder="••••••"
+                placeholder="6 chiffres"
                 value={pin}
                 onChange={(e) => setPin(chiffres(e.target.value))}
               />
