@@ -10,6 +10,7 @@ export const MODULES_PURS = [
   'core/dates/**/*.ts',
   'core/montants.ts',
   'core/typographie.ts',
+  'core/reglages-construction.ts',
   'core/identite.ts',
   'core/icones.ts',
   'core/catalogue/**',

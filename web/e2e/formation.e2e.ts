@@ -205,12 +205,13 @@ describe('aide et à propos', () => {
       'Version publique 1.0.1',
       'Version publique : 1.0.1',
       'Assistance officielle ZEPHAL (WhatsApp) : +242 06 480 20 26',
-      'Portail officiel : https://www.zephal.example',
       'Éditeur officiel',
       'POUR ZEPHAL',
     ]) {
       expect(contenu).toContain(attendu);
     }
+    // No placeholder site: the line is left out until the build names the maker's real one.
+    expect(contenu).not.toContain('Portail officiel');
     expect(await ecran.getByAltText('Logo VUV ZEPHAL Trelmo Pro').count()).toBe(1);
     // Every image of the screen is loaded (none broken).
     const images = await ecran.locator('img').evaluateAll((imgs) => imgs.map((i) => (i as HTMLImageElement).naturalWidth > 0));

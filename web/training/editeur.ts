@@ -7,7 +7,6 @@ export const IDENTITE_EDITEUR = {
   slogan: "Préparez sereinement, partez l'esprit libre.",
   /** WhatsApp number of the maker's support. */
   contact: '+242 06 480 20 26',
-  siteWeb: 'https://www.zephal.example',
   signataireTitre: 'Directeur général',
   signataireNom: 'Hervé Mabiala-Okemba',
   /** City printed in "Fait à …" on titles. */
