@@ -95,15 +95,18 @@ export function ListeCompacte(p: ProprietesListeCompacte) {
                   const texte = c.estMontant ? formaterMontant(valeur, devise) : texteBrut(valeur);
                   return (
                     <td key={c.cle} className={`${CLASSE_ALIGNEMENT[c.align]}${c.estMontant ? ' montant' : ''}`} title={texte} onClick={() => p.ouvrir(fiche)}>
-                      {rang === 0 && fiche.est_exemple === true && <span className="zephal-badge gris zephal-badge-exemple">EX</span>}
                       {c.type === 'statut' && texte !== '' ? (
                         <span className={classeBadgeStatut(valeur)}>{texte}</span>
-                      ) : rang === 0 && sousTitre !== '' ? (
+                      ) : rang === 0 ? (
+                        // The code on one line, then what the record is about (and the example mark).
                         <>
                           <span className="zephal-coupe-1">{texte}</span>
-                          <span className="zephal-sous-titre-ligne" data-testid={`sous-titre-ligne-${module.id}`}>
-                            {sousTitre}
-                          </span>
+                          {(sousTitre !== '' || fiche.est_exemple === true) && (
+                            <span className="zephal-sous-titre-ligne" data-testid={`sous-titre-ligne-${module.id}`}>
+                              {fiche.est_exemple === true && <span className="zephal-badge gris zephal-badge-exemple">EX</span>}
+                              {sousTitre}
+                            </span>
+                          )}
                         </>
                       ) : c.align === 'left' ? (
                         <span className="zephal-coupe-2">{texte}</span>

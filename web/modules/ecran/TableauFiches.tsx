@@ -74,7 +74,11 @@ export function TableauFiches(p: ProprietesTableau) {
                 <th
                   key={cle}
                   {...a.attributsEntete(cle, champ?.type ?? 'texte')}
-                  className={a.estCible('__header__', cle) ? 'zephal-cellule-cible' : undefined}
+                  className={
+                    [a.estCible('__header__', cle) ? 'zephal-cellule-cible' : '', champ?.type === 'date' ? 'zephal-entete-date' : '']
+                      .filter(Boolean)
+                      .join(' ') || undefined
+                  }
                   aria-sort={p.tri.colonne === cle ? (p.tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}
                 >
                   <button
@@ -85,7 +89,9 @@ export function TableauFiches(p: ProprietesTableau) {
                     onClick={() => a.clicEntete(cle, () => p.trierPar(cle))}
                     onDoubleClick={() => a.doubleClicEntete(cle)}
                   >
-                    {(champ?.libelle ?? cle) + sens}
+                    {champ?.libelle ?? cle}
+                    {/* The sort mark never breaks inside its brackets. */}
+                    {sens !== '' && <span className="zephal-sens-tri">{sens}</span>}
                   </button>
                 </th>
               );
