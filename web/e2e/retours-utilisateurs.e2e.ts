@@ -42,6 +42,13 @@ describe('phone, 375 × 812', () => {
     const derniere = entrees.at(-1)!;
     expect(derniere.b).toBeLessThanOrEqual(barreBas.h + 0.5);
     expect(derniere.b).toBeLessThanOrEqual(hauteur);
+    await page.getByTestId('btn-nav-plus').click();
+    // The calendar of the right-hand date field opens inside the screen too.
+    await ouvrirModule(page, 'module1');
+    await page.getByTestId('ajouter-module1').click();
+    await page.getByTestId('calendrier-date_retour').click();
+    const calendrier = (await boites(page, '[data-testid="calendrier-popover-date_retour"]'))[0];
+    expect([calendrier.g >= 0, calendrier.d <= largeur, calendrier.h >= 0, calendrier.b <= hauteur]).toEqual([true, true, true, true]);
     await sansErreur(s);
   });
 
