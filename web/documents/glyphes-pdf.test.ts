@@ -25,13 +25,14 @@ describe('PDF texts', () => {
     const fontkit = require('@foliojs-fork/fontkit');
     const vfsModule = require('pdfmake/build/vfs_fonts.js');
     const vfs = vfsModule.pdfMake?.vfs ?? vfsModule.vfs ?? vfsModule;
+    const absents: string[] = [];
     for (const fichier of ['Roboto-Regular.ttf', 'Roboto-Medium.ttf', 'Roboto-Italic.ttf']) {
       const police = fontkit.create(Buffer.from(vfs[fichier], 'base64'));
-      for (let code = 32; code < 0x2700; code++) {
-        if (estCouvertParPolice(code)) expect([fichier, code, police.hasGlyphForCodePoint(code)]).toEqual([fichier, code, true]);
-      }
+      const jeu = new Set<number>(police.characterSet);
+      for (let code = 32; code < 0x2700; code++) if (estCouvertParPolice(code) && !jeu.has(code)) absents.push(`${fichier} U+${code.toString(16)}`);
     }
-  });
+    expect(absents).toEqual([]);
+  }, 30_000);
 
   it('walks the definition: drawn texts only, functions kept', () => {
     const layout = { hLineWidth: () => 1 };
