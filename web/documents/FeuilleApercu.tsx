@@ -6,6 +6,13 @@ import { FEUILLE_A4_PX } from './apercu-calculs';
 import { PADDING_CSS, type StyleCellule } from './disposition-tableau';
 import { libelleCourtOrientation, libelleOrientation } from './orientation';
 import type { RequeteDocument } from './requete-document';
+import { COULEURS_STATUT_IMPRESSION, couleurStatut } from '../core/catalogue/statuts';
+
+/** A status cell coloured by meaning, as on paper. */
+function styleStatut(r: RequeteDocument, i: number, texte: string) {
+  if (!r.colonnesStatut?.includes(i) || texte.trim() === '') return undefined;
+  return { color: COULEURS_STATUT_IMPRESSION[couleurStatut(texte) ?? 'bleu'], fontWeight: 700 };
+}
 
 interface ProprietesFeuille {
   requete: RequeteDocument;
@@ -122,7 +129,7 @@ export const FeuilleApercu = forwardRef<HTMLDivElement, ProprietesFeuille>(funct
                   <td
                     key={i}
                     className={fiche && (i === 0 || i === 2) ? 'rubrique' : undefined}
-                    style={styleCellule(r, r.alignementsCellules?.[position]?.[i], i)}
+                    style={{ ...styleCellule(r, r.alignementsCellules?.[position]?.[i], i), ...styleStatut(r, i, texte) }}
                   >
                     {texte}
                   </td>

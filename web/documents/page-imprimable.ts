@@ -3,6 +3,7 @@
 import { texteSur } from '../core/catalogue/typage';
 import { PADDING_CSS, type StyleCellule } from './disposition-tableau';
 import { geometriePage, libelleCourtOrientation } from './orientation';
+import { COULEURS_STATUT_IMPRESSION, couleurStatut } from '../core/catalogue/statuts';
 import type { RequeteDocument } from './requete-document';
 
 export function echapperHtml(texte: unknown): string {
@@ -57,6 +58,12 @@ function entete(r: RequeteDocument): string {
   return `<div class="vuv"><div class="org">${echapperHtml(s.nomOrganisme)}</div><div>${logo}</div><div class="meta">${echapperHtml(meta)}</div></div>`;
 }
 
+/** A status cell's colour by meaning, as in the PDF. */
+function couleurCellule(r: RequeteDocument, i: number, texte: string): string {
+  if (!r.colonnesStatut?.includes(i) || texte.trim() === '') return '';
+  return `;color:${COULEURS_STATUT_IMPRESSION[couleurStatut(texte) ?? 'bleu']};font-weight:700`;
+}
+
 function tableau(r: RequeteDocument): string {
   const entetes = r.entetes
     .map((texte, i) => `<th style="${styleCelluleCss(r, r.alignementsEntetes?.[i], i)}">${echapperHtml(texte)}</th>`)
@@ -65,7 +72,7 @@ function tableau(r: RequeteDocument): string {
     .map(
       (ligne, rang) =>
         `<tr>${ligne
-          .map((texte, i) => `<td style="${styleCelluleCss(r, r.alignementsCellules?.[rang]?.[i], i)}">${echapperHtml(texte)}</td>`)
+          .map((texte, i) => `<td style="${styleCelluleCss(r, r.alignementsCellules?.[rang]?.[i], i)}${couleurCellule(r, i, texte)}">${echapperHtml(texte)}</td>`)
           .join('')}</tr>`,
     )
     .join('\n');

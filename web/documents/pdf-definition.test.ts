@@ -178,3 +178,18 @@ describe('définition du document', () => {
     expect(images).toEqual('apposerSignature' in champs ? ['"fit":[105,64]', '"fit":[72,72]'] : []);
   });
 });
+
+describe('statuts colorés', () => {
+  it('the status cells of a list are coloured by meaning, the text kept', () => {
+    const m2 = moduleParId('module2')!;
+    const fiches = m2.exemples.map((e) => ({ ...e }));
+    const r = requeteListe(m2, fiches, structure, 'portrait', dispositionParDefaut(), 'T');
+    const rang = r.entetes.indexOf('État de la pièce');
+    const cellules = (tableau(r).table.body as Record<string, unknown>[][]).slice(1).map((l) => l[rang]);
+    expect(cellules.map((c) => [c.text, c.color])).toEqual([
+      ['RDV confirmé', '#15803d'],
+      ['Validé', '#15803d'],
+      ['À réunir', '#b45309'],
+    ]);
+  });
+});

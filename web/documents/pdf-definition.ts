@@ -13,6 +13,7 @@ import type {
 import { PADDING_PDF, type AlignementV, type Densite, type StyleCellule } from './disposition-tableau';
 import { geometriePage, libelleCourtOrientation, type Orientation } from './orientation';
 import type { RequeteDocument } from './requete-document';
+import { COULEURS_STATUT_IMPRESSION, couleurStatut } from '../core/catalogue/statuts';
 
 export const COULEURS = {
   bleu: '#1D3F91',
@@ -157,6 +158,11 @@ export function tableau(r: RequeteDocument): ContentTable {
       const style = r.alignementsCellules?.[rang]?.[i];
       const cellule: Record<string, unknown> = { text: texte, fontSize: f, alignment: style?.h ?? alignement(i) };
       if (rang % 2 === 1) cellule.fillColor = COULEURS.zebre;
+      if (r.colonnesStatut?.includes(i) && texte.trim() !== '') {
+        // The status reads by its colour too, with the same meaning as on screen.
+        cellule.color = COULEURS_STATUT_IMPRESSION[couleurStatut(texte) ?? 'bleu'];
+        cellule.bold = true;
+      }
       return avecMarges(cellule, style);
     }),
   );

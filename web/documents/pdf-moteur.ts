@@ -3,6 +3,7 @@
 // Used by the PDF worker for module documents, and by the certificate export.
 import type { TDocumentDefinitions, TFontDictionary } from 'pdfmake/interfaces';
 import { base64DepuisOctets } from './base64';
+import { preparerDefinitionPdf } from './glyphes-pdf';
 
 interface PdfMake {
   createPdf(
@@ -82,7 +83,8 @@ export async function rendreOctets(definition: TDocumentDefinitions): Promise<Ui
   const { pdfMake, vfs, polices } = await chargerMoteurPdf();
   return new Promise<Uint8Array>((resolve, reject) => {
     try {
-      const flux = pdfMake.createPdf(definition, undefined, polices, vfs).getStream();
+      // Texts go through the font's coverage and French spacing here, once for every document.
+      const flux = pdfMake.createPdf(preparerDefinitionPdf(definition), undefined, polices, vfs).getStream();
       const morceaux: Uint8Array[] = [];
       flux.on('data', (morceau) => morceaux.push(morceau));
       flux.on('error', (erreur) => reject(enErreur(erreur)));

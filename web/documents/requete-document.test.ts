@@ -63,7 +63,6 @@ describe('état (liste)', () => {
     expect(colonnesListe(moduleParId('module5')!, 'landscape')).toEqual([
       ...moduleParId('module5')!.colonnes,
       'mode_paiement',
-      'montant_mvt',
       'statut',
     ]);
   });
@@ -74,14 +73,38 @@ describe('état (liste)', () => {
     expect(r.reference).toBe('VIS-VIZ-101');
   });
 
-  it('deux fiches du module 2 : ligne TOTAL (2) avec la somme des montants', () => {
+  it("deux fiches du module 2 : l'état de la pièce en portrait, TOTAL (2) des frais en paysage", () => {
     const fiches = exemples(m2).slice(0, 2);
     const r = requeteListe(m2, fiches, structure, 'portrait', dispositionParDefaut(), 'Dossier — Sélection', LE_1ER_DECEMBRE);
-    expect(r.entetes).toEqual(['Réf. pièce', 'Code voyage', 'Document / Formalité', 'Ambassade / Guichet', 'Date RDV / Dépôt', 'Total frais visa']);
-    expect(r.lignes[0]).toEqual(['VIS-VIZ-101', 'VIZ-2026-001', 'Formulaire visa / TLS / VFS', 'TLScontact France — Brazzaville', '22/01/2027', '85 000 FCFA']);
-    expect(r.ligneTotaux).toEqual(['TOTAL (2)', '', '', '', '', '113 000 FCFA']);
+    expect(r.entetes).toEqual(['Réf. pièce', 'Code voyage', 'Document / Formalité', 'Ambassade / Guichet', 'Date RDV / Dépôt', 'État de la pièce']);
+    expect(r.lignes[0]).toEqual(['VIS-VIZ-101', 'VIZ-2026-001', 'Formulaire visa / TLS / VFS', 'TLScontact France — Brazzaville', '22/01/2027', 'RDV confirmé']);
+    expect(r.ligneTotaux).toBeUndefined();
     expect(r.reference).toBeUndefined();
     expect(r.typeDocument).toBe('liste');
+    const paysage = requeteListe(m2, fiches, structure, 'landscape', dispositionParDefaut(), 'T', LE_1ER_DECEMBRE);
+    expect(paysage.entetes[6]).toBe('Total frais visa');
+    expect(paysage.ligneTotaux?.[0]).toBe('TOTAL (2)');
+    expect(paysage.ligneTotaux?.[6]).toBe('113 000 FCFA');
+  });
+
+  // The totals follow the indicators: a budget's balance, never a sum of unit prices.
+  it('budget : solde des entrées moins les sorties ; vols : total des totaux, pas des prix unitaires', () => {
+    const m5 = moduleParId('module5')!;
+    const mouvements = [
+      { reference_mvt: 'A', type_mouvement: 'Entrée', montant_mvt: 1200000, statut: 'Épargné' },
+      { reference_mvt: 'B', type_mouvement: 'Sortie', montant_mvt: 2059800, statut: 'Payé' },
+    ];
+    for (const orientation of ['portrait', 'landscape'] as const) {
+      const r = requeteListe(m5, mouvements, structure, orientation, dispositionParDefaut(), 'T');
+      const rang = r.entetes.indexOf('Montant');
+      expect(r.lignes.map((l) => l[rang])).toEqual(['1 200 000 FCFA', '2 059 800 FCFA']);
+      expect(r.ligneTotaux?.[0]).toBe('SOLDE NET (2)');
+      expect(r.ligneTotaux?.[rang]).toBe('-859 800 FCFA');
+    }
+    const m3 = moduleParId('module3')!;
+    const vols = requeteListe(m3, exemples(m3), structure, 'landscape', dispositionParDefaut(), 'T');
+    expect(vols.ligneTotaux?.[vols.entetes.indexOf('Prix unitaire')]).toBe('');
+    expect(vols.ligneTotaux?.[vols.entetes.indexOf('Total réservation')]).toBe('2 370 000 FCFA');
   });
 
   it('le premier cellule des totaux garde TOTAL même sur une colonne montant ; valeurs non numériques à 0', () => {

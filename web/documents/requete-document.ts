@@ -7,7 +7,7 @@ import { formaterMontant } from '../core/montants';
 import type { Structure } from '../core/parametres/structure';
 import { champParCle } from '../core/catalogue';
 import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../core/catalogue/types';
-import { nombreOuZero } from '../core/catalogue/valeurs';
+import { libelleLigneTotaux, totalColonne } from '../core/catalogue/totaux';
 import {
   LIGNE_ENTETE,
   resoudreStyle,
@@ -31,6 +31,8 @@ export interface RequeteDocument {
   /** Table body, already formatted. */
   lignes: string[][];
   ligneTotaux?: string[];
+  /** Indexes of the status columns, whose cells are coloured by meaning. */
+  colonnesStatut?: number[];
   alignements?: AlignementH[];
   alignementsEntetes?: StyleCellule[];
   alignementsCellules?: StyleCellule[][];
@@ -137,15 +139,14 @@ export function requeteListe(
     orientation,
     typeDocument: 'liste',
   };
-  const montants = champs.map(estChampMontant);
-  if (montants.some(Boolean) && fiches.length >= 2) {
-    requete.ligneTotaux = cles.map((cle, i) => {
-      if (i === 0) return `TOTAL (${fiches.length})`;
-      if (!montants[i]) return '';
-      return formaterMontant(
-        fiches.reduce((somme, fiche) => somme + nombreOuZero(fiche[cle]), 0),
-        structure.devise,
-      );
+  const statuts = types.flatMap((type, i) => (type === 'statut' ? [i] : []));
+  if (statuts.length > 0) requete.colonnesStatut = statuts;
+  // Totals follow the module's indicator rules: a balance for movements, never a sum of unit prices.
+  const totaux = cles.map((cle, i) => (estChampMontant(champs[i]) ? totalColonne(module, cle, fiches) : null));
+  if (totaux.some((total) => total !== null) && fiches.length >= 2) {
+    requete.ligneTotaux = totaux.map((total, i) => {
+      if (i === 0) return libelleLigneTotaux(module, fiches.length);
+      return total === null ? '' : formaterMontant(total, structure.devise);
     });
   }
   if (fiches.length === 1) requete.reference = referenceFiche(module, fiches[0]);

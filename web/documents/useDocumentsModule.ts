@@ -216,8 +216,15 @@ export function useDocumentsModule(p: ParametresDocuments) {
     partagerWhatsApp,
     apercu,
     requeteApercu,
-    ouvrirApercuListe: (fiches: readonly ValeursFiche[]) => setApercu({ genre: 'liste', fiches }),
-    ouvrirApercuFiche: (fiche: ValeursFiche) => setApercu({ genre: 'fiche', fiche }),
+    // The preview shows the messages of its own buttons, not an earlier export's.
+    ouvrirApercuListe: (fiches: readonly ValeursFiche[]) => {
+      message('');
+      setApercu({ genre: 'liste', fiches });
+    },
+    ouvrirApercuFiche: (fiche: ValeursFiche) => {
+      message('');
+      setApercu({ genre: 'fiche', fiche });
+    },
     fermerApercu,
     /** The preview's orientation is the preference of its kind; the request is rebuilt from it. */
     changerOrientationApercu: (orientation: Orientation) =>

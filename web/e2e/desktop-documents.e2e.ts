@@ -57,6 +57,7 @@ describe('documents in the desktop window', () => {
     try {
       await attendre(app, present('bouton-creer-proprietaire'));
       await saisir(app, 'champ-pin', '123456');
+      await saisir(app, 'champ-pin-confirmation', '123456');
       await cliquer(app, 'bouton-creer-proprietaire');
       await attendre(app, present('charger-exemples-accueil'), 120_000);
       await cliquer(app, 'charger-exemples-accueil');

@@ -89,7 +89,7 @@ describe('export PDF de la fiche', () => {
     await attendreMessage(page, `Fichier « ${nom} » téléchargé. (Portrait (A4 vertical))`);
     const chemin = join(dossier, nom);
     await telechargement.saveAs(chemin);
-    expect(execFileSync('pdftotext', [chemin, '-'], { encoding: 'utf8' })).toContain('Réf. : VIZ-2026-001');
+    expect(execFileSync('pdftotext', [chemin, '-'], { encoding: 'utf8' })).toMatch(/Réf\.\s: VIZ-2026-001/);
     await sansErreur(session);
   });
 });

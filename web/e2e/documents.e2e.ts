@@ -75,7 +75,9 @@ describe('PDF lus par poppler', () => {
     expect(fiche.nom).toMatch(/^module1-portrait-\d{13}\.pdf$/);
     expect(fiche.message).toBe(`Fichier « ${fiche.nom} » téléchargé.`);
     expect(fiche.pages).toHaveLength(1);
-    for (const attendu of ['PROJET DE VOYAGE', 'Réf. : VIZ-2026-001', 'Rubrique', 'Information enregistrée', 'Budget global', '2 450 000 FCFA', 'Fait à Brazzaville, le', 'Signature et cachet', 'A4 Portrait · Page 1 sur 1']) {
+    // French spacing: a no-break space before the colon.
+    expect(fiche.pages[0]).toMatch(/Réf\.\s: VIZ-2026-001/);
+    for (const attendu of ['PROJET DE VOYAGE', 'Rubrique', 'Information enregistrée', 'Budget global', '2 450 000 FCFA', 'Fait à Brazzaville, le', 'Signature et cachet', 'A4 Portrait · Page 1 sur 1']) {
       expect(fiche.pages[0]).toContain(attendu);
     }
 

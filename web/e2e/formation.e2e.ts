@@ -96,8 +96,9 @@ describe('formation', () => {
     expect(pdf.nom).toBe(`Certificat-ZEPHAL-${reference}.pdf`);
     expect(pdf.pages).toBe(1);
     expect(pdf.images).toEqual(['256x256', '472x304', '376x376']);
+    // The certificate's texts carry French no-break spaces, read here as spaces.
     for (const attendu of ['Décerné à proprietaire', '« Voyages et itinéraires »', 'Note 16/20', `Réf. : ${reference}`]) {
-      expect(pdf.texte).toContain(attendu);
+      expect(pdf.texte.replace(/\u00A0/g, ' ')).toContain(attendu);
     }
     await attendreTexte(page, 'message-formation', `Fichier « ${pdf.nom} » téléchargé.`);
     expect(await dialogue.count()).toBe(0);
@@ -205,13 +206,13 @@ describe('aide et à propos', () => {
     for (const attendu of [
       'Version publique 1.0.1',
       'Version publique : 1.0.1',
-      'Portail officiel : https://www.zephal.example',
       'Éditeur officiel',
       'POUR ZEPHAL',
     ]) {
       expect(contenu).toContain(attendu);
     }
-    for (const absent of ['Assistance officielle', 'WhatsApp']) {
+    // No made-up number and no placeholder site: these lines wait for the maker's build settings.
+    for (const absent of ['Assistance officielle', 'WhatsApp', 'Portail officiel']) {
       expect(contenu).not.toContain(absent);
     }
     expect(await ecran.getByAltText('Logo VUV ZEPHAL Trelmo Pro').count()).toBe(1);

@@ -180,14 +180,18 @@ describe('écran de module au bureau', () => {
     await page.getByText("La date 31/02/2026 n'existe pas dans le calendrier.").first().waitFor();
     expect(await lireStore(page, 'voyages_projets')).toEqual([]);
 
-    // Leaving keeps the draft: the next new form starts with the same values, generated code included.
+    // "Abandonner" discards the draft: the next new form starts fresh.
     await page.getByTestId('bouton-annuler-formulaire').click();
     await page.getByTestId('modal-protection-saisie').waitFor();
     await page.getByTestId('btn-abandonner-saisie').click();
     await page.getByTestId('creer-premier-module1').click();
-    expect(await valeurChamp(page, 'code_voyage')).toBe(code);
-    expect(await valeurChamp(page, 'destination')).toBe('Dakar, Sénégal');
-    expect(await valeurChamp(page, 'reste_a_payer')).toBe('1 050 000 FCFA');
+    expect(await valeurChamp(page, 'destination')).toBe('');
+    expect(await page.evaluate(() => localStorage.getItem('zephal-draft-module1-op'))).toBeNull();
+    await page.getByTestId('champ-code_voyage').fill(code);
+    await page.getByTestId('champ-destination').fill('Dakar, Sénégal');
+    await page.getByTestId('champ-voyageur_nom').fill('Awa Diallo');
+    await page.getByTestId('champ-montant_attendu').fill('2450000');
+    await page.getByTestId('champ-montant_verse').fill('1400000');
 
     await page.getByTestId('champ-date_retour').fill('20032027');
     await page.getByTestId('champ-nb_voyageurs').fill('2');

@@ -87,6 +87,7 @@ export async function creerProprietaire(page: Page, pin = '123456', identifiant?
   await page.getByTestId('bouton-creer-proprietaire').waitFor();
   if (identifiant !== undefined) await page.getByTestId('champ-identifiant').fill(identifiant);
   await page.getByTestId('champ-pin').fill(pin);
+  await page.getByTestId('champ-pin-confirmation').fill(pin);
   await page.getByTestId('bouton-creer-proprietaire').click();
   await page.getByTestId('accueil').waitFor();
 }

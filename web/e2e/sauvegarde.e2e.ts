@@ -56,6 +56,11 @@ async function exporter(page: Page, phrase: string): Promise<{ nom: string; text
   await page.getByTestId('btn-exporter-sauvegarde').click();
   expect(await dialogue(page).locator('h2').textContent()).toBe('Exporter une sauvegarde chiffrée');
   await page.getByTestId('input-phrase-sauvegarde').fill(phrase);
+  // Typed twice; a different confirmation is refused first.
+  await page.getByTestId('input-phrase-confirmation').fill(`${phrase}x`);
+  await page.getByTestId('confirmer-sauvegarde').click();
+  await attendreTexte(page, 'erreur-sauvegarde', 'Les deux phrases secrètes ne correspondent pas.');
+  await page.getByTestId('input-phrase-confirmation').fill(phrase);
   const [telechargement] = await Promise.all([
     page.waitForEvent('download'),
     // The busy state shows while the key is derived.
@@ -259,6 +264,7 @@ describe('sauvegarde chiffrée avec l’hôte de bureau', () => {
 
     await page.getByTestId('btn-exporter-sauvegarde').click();
     await page.getByTestId('input-phrase-sauvegarde').fill(PHRASE);
+    await page.getByTestId('input-phrase-confirmation').fill(PHRASE);
     await page.getByTestId('confirmer-sauvegarde').click();
     const dossier = join(hote.maison, 'Documents', 'ZEPHAL Trelmo Pro');
     await attendreTexte(page, 'message-parametres', `Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : ${dossier}/viz-sauvegarde-`);

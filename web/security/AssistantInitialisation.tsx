@@ -5,7 +5,15 @@ import { IDENTITE_PRODUIT } from '../core/identite';
 import { ListePays } from '../core/parametres/ListePays';
 import type { Structure } from '../core/parametres/structure';
 import { stockageLocal } from '../core/stockage';
-import { construireStructure, ecrireBrouillon, effacerBrouillon, lireBrouillon, verifierAssistant, type ChampsAssistant } from './assistant';
+import {
+  changerPaysAssistant,
+  construireStructure,
+  ecrireBrouillon,
+  effacerBrouillon,
+  lireBrouillon,
+  verifierAssistant,
+  type ChampsAssistant,
+} from './assistant';
 import { nettoyerPin } from './deverrouillage';
 
 interface ProprietesAssistant {
@@ -17,6 +25,7 @@ const MESSAGE_ECHEC_INITIALISATION = "L'initialisation n'a pas pu être enregist
 export function AssistantInitialisation({ surValider }: ProprietesAssistant) {
   const [champs, setChamps] = useState<ChampsAssistant>(() => lireBrouillon(stockageLocal()));
   const [pin, setPin] = useState('');
+  const [confirmation, setConfirmation] = useState('');
   const [erreur, setErreur] = useState('');
   const [enCours, setEnCours] = useState(false);
   const premierRendu = useRef(true);
@@ -31,12 +40,19 @@ export function AssistantInitialisation({ surValider }: ProprietesAssistant) {
 
   const changer = <K extends keyof ChampsAssistant>(cle: K, valeur: ChampsAssistant[K]) =>
     setChamps((c) => ({ ...c, [cle]: valeur }));
+  // A message belongs to its step: the PIN's error is not shown over the structure's fields.
+  const allerA = (etape: 1 | 2) => {
+    setErreur('');
+    changer('etape', etape);
+  };
 
   const soumettre = async (evenement: FormEvent) => {
     evenement.preventDefault();
     if (enCours) return;
-    const message = verifierAssistant(champs.identifiant, pin);
+    const message = verifierAssistant(champs.identifiant, pin, confirmation);
     if (message) {
+      // Identifier and PIN are on step 1: the message is shown beside them.
+      changer('etape', 1);
       setErreur(message);
       return;
     }
@@ -83,23 +99,44 @@ export function AssistantInitialisation({ surValider }: ProprietesAssistant) {
               />
             </label>
             <label className="zephal-field">
+              <span className="zephal-label">Confirmer le code PIN *</span>
+              <input
+                className="zephal-input"
+                data-testid="champ-pin-confirmation"
+                type="password"
+                inputMode="numeric"
+                autoComplete="new-password"
+                maxLength={6}
+                value={confirmation}
+                onChange={(e) => setConfirmation(nettoyerPin(e.target.value))}
+              />
+            </label>
+            <label className="zephal-field">
               <span className="zephal-label">Pays et devise (CFA / RDC hors ligne) *</span>
-              <ListePays testId="champ-pays" code={champs.paysCode} surChoix={(code) => changer('paysCode', code)} />
+              <ListePays testId="champ-pays" code={champs.paysCode} surChoix={(code) => setChamps((c) => changerPaysAssistant(c, code))} />
             </label>
           </div>
         ) : (
           <div className="zephal-champs">
-            <div className="zephal-rangee">
+            <div className="zephal-rangee zephal-rangee-empilable">
               <label className="zephal-field" style={{ flexBasis: '65%' }}>
                 <span className="zephal-label">Nom de votre structure</span>
                 <input className="zephal-input" value={champs.nomOrganisme} onChange={(e) => changer('nomOrganisme', e.target.value)} />
               </label>
               <label className="zephal-field" style={{ flexBasis: '35%' }}>
                 <span className="zephal-label">Ville de signature</span>
-                <input className="zephal-input" value={champs.villeSignature} onChange={(e) => changer('villeSignature', e.target.value)} />
+                <input
+                  className="zephal-input"
+                  data-testid="champ-ville-signature"
+                  value={champs.villeSignature}
+                  onChange={(e) => {
+                    const villeSignature = e.target.value;
+                    setChamps((c) => ({ ...c, villeSignature, villeSaisie: villeSignature.trim() !== '' }));
+                  }}
+                />
               </label>
             </div>
-            <div className="zephal-rangee">
+            <div className="zephal-rangee zephal-rangee-empilable">
               <label className="zephal-field" style={{ flexBasis: '60%' }}>
                 <span className="zephal-label">Nom complet du signataire</span>
                 <input className="zephal-input" value={champs.signataireNom} onChange={(e) => changer('signataireNom', e.target.value)} />
@@ -120,11 +157,11 @@ export function AssistantInitialisation({ surValider }: ProprietesAssistant) {
         </p>
         <div className="zephal-actions">
           {champs.etape === 1 ? (
-            <button type="button" className="zephal-btn" onClick={() => changer('etape', 2)}>
+            <button type="button" className="zephal-btn" data-testid="assistant-etape-2" onClick={() => allerA(2)}>
               Configurer ma structure
             </button>
           ) : (
-            <button type="button" className="zephal-btn" onClick={() => changer('etape', 1)}>
+            <button type="button" className="zephal-btn" onClick={() => allerA(1)}>
               Précédent
             </button>
           )}

@@ -96,7 +96,7 @@ export function EcranPin({ comptes, raison, surDeverrouille }: ProprietesEcranPi
             type="password"
             inputMode="numeric"
             autoComplete="current-password"
-            placeholder="••••••"
+            placeholder="6 chiffres"
             maxLength={6}
             value={pin}
             autoFocus

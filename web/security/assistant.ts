@@ -13,6 +13,8 @@ export interface ChampsAssistant {
   nomOrganisme: string;
   paysCode: string;
   villeSignature: string;
+  /** Set once the user types a city: from then on a change of country leaves it alone. */
+  villeSaisie: boolean;
   signataireNom: string;
   signataireFonction: string;
 }
@@ -23,6 +25,7 @@ export const CHAMPS_ASSISTANT_DEFAUT: Readonly<ChampsAssistant> = {
   nomOrganisme: '',
   paysCode: 'CG',
   villeSignature: 'Brazzaville',
+  villeSaisie: false,
   signataireNom: '',
   signataireFonction: 'Le Directeur',
 };
@@ -37,6 +40,7 @@ export function lireBrouillon(stockage: Stockage | null): ChampsAssistant {
     const brouillon = texte ? (JSON.parse(texte) as Record<string, unknown>) : null;
     if (!brouillon || typeof brouillon !== 'object') return champs;
     if (typeof brouillon.etape === 'number') champs.etape = brouillon.etape === 2 ? 2 : 1;
+    if (typeof brouillon.villeSaisie === 'boolean') champs.villeSaisie = brouillon.villeSaisie;
     for (const cle of CHAMPS_TEXTE) {
       if (typeof brouillon[cle] === 'string') champs[cle] = brouillon[cle] as string;
     }
@@ -62,11 +66,24 @@ export function effacerBrouillon(stockage: Stockage | null): void {
   }
 }
 
-/** The first message the submission shows, or null when it may go on. */
-export function verifierAssistant(identifiant: string, pin: string): string | null {
+export const MESSAGE_PINS_DIFFERENTS = 'Les deux codes PIN ne correspondent pas.';
+
+/**
+ * The first message the submission shows, or null when it may go on. The PIN is typed twice: a
+ * slip of the finger at creation would otherwise lock the owner out of their own data.
+ */
+export function verifierAssistant(identifiant: string, pin: string, confirmation: string): string | null {
   if (!identifiant.trim()) return "L'identifiant Propriétaire est obligatoire.";
   if (!PIN_VALIDE.test(pin)) return 'Le code PIN doit comporter exactement 6 chiffres.';
+  if (confirmation !== pin) return MESSAGE_PINS_DIFFERENTS;
   return null;
+}
+
+/** A change of country: the city of signature follows its capital until the user types one. */
+export function changerPaysAssistant(champs: ChampsAssistant, paysCode: string): ChampsAssistant {
+  const suivant = { ...champs, paysCode };
+  if (!champs.villeSaisie) suivant.villeSignature = paysParCode(paysCode).capitale;
+  return suivant;
 }
 
 export function construireStructure(champs: ChampsAssistant): Structure {
@@ -74,7 +91,7 @@ export function construireStructure(champs: ChampsAssistant): Structure {
     nomOrganisme: champs.nomOrganisme.trim() || 'Mon Entreprise',
     niveaux: [],
     ...champsPays(paysParCode(champs.paysCode)),
-    villeSignature: champs.villeSignature.trim() || 'Brazzaville',
+    villeSignature: champs.villeSignature.trim() || paysParCode(champs.paysCode).capitale,
     signataireTitre: '',
     signataireNom: champs.signataireNom.trim(),
     signataireFonction: champs.signataireFonction.trim() || 'Le Responsable',

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Stockage } from '../core/stockage';
-import { CHAMPS_ASSISTANT_DEFAUT, construireStructure, lireBrouillon, verifierAssistant } from './assistant';
+import { CHAMPS_ASSISTANT_DEFAUT, changerPaysAssistant, construireStructure, lireBrouillon, verifierAssistant } from './assistant';
+import { LISTE_PAYS } from '../core/parametres/pays';
 import { choisirSessionDemarrage, type Compte } from '../core/compte';
 import { nettoyerPin, statutPin, verifierDeverrouillage } from './deverrouillage';
 
@@ -99,15 +100,26 @@ describe('owner wizard', () => {
     expect([s.nomOrganisme, s.devise, s.villeSignature, s.signataireFonction]).toEqual([
       'ONG Horizon',
       'FCFA',
-      'Brazzaville',
+      'Dakar',
       'Le Responsable',
     ]);
   });
 
-  it('checks the identifier, then the PIN', () => {
-    expect(verifierAssistant('  ', 'abc')).toBe("L'identifiant Propriétaire est obligatoire.");
-    expect(verifierAssistant('moi', '12345')).toBe('Le code PIN doit comporter exactement 6 chiffres.');
-    expect(verifierAssistant('moi', '123456')).toBeNull();
+  it('checks the identifier, then the PIN, then that it was typed the same twice', () => {
+    expect(verifierAssistant('  ', 'abc', 'abc')).toBe("L'identifiant Propriétaire est obligatoire.");
+    expect(verifierAssistant('moi', '12345', '12345')).toBe('Le code PIN doit comporter exactement 6 chiffres.');
+    expect(verifierAssistant('moi', '123456', '123465')).toBe('Les deux codes PIN ne correspondent pas.');
+    expect(verifierAssistant('moi', '123456', '')).toBe('Les deux codes PIN ne correspondent pas.');
+    expect(verifierAssistant('moi', '123456', '123456')).toBeNull();
+  });
+
+  it('the city of signature follows the capital of the chosen country until the user types one', () => {
+    const cameroun = changerPaysAssistant(CHAMPS_ASSISTANT_DEFAUT, 'CM');
+    expect(cameroun.villeSignature).toBe('Yaoundé');
+    expect(changerPaysAssistant(cameroun, 'SN').villeSignature).toBe('Dakar');
+    const saisie = { ...cameroun, villeSignature: 'Douala', villeSaisie: true };
+    expect(changerPaysAssistant(saisie, 'SN').villeSignature).toBe('Douala');
+    expect(LISTE_PAYS.filter((p) => !p.capitale)).toEqual([]);
   });
 
   it('takes from the draft only values of the right type', () => {

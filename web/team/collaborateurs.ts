@@ -86,4 +86,12 @@ export function indicatifWhatsApp(structureStockee: unknown): string {
   return code === undefined ? INDICATIF_PAR_DEFAUT : `${paysParCode(code).indicatif} `;
 }
 
+/**
+ * The phone field after the organisation's country changed: a field that holds only a prefix (or
+ * nothing) takes the new country's, a number being typed is left alone.
+ */
+export function telephoneApresChangementPays(saisie: string, indicatif: string): string {
+  return /^\s*(\+\d{0,4})?\s*$/.test(saisie) ? indicatif : saisie;
+}
+
 export const estProprietaire = (compte: Pick<Compte, 'role'>) => compte.role === 'proprietaire';

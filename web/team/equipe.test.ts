@@ -6,7 +6,7 @@ import { hacherSecret } from '../security/hachage';
 import { nouvelleBaseEquipe } from './hote/base-equipe-de-test';
 import { ControlePartage } from './hote/controle-partage';
 import type { SessionLan } from './hote/commandes-lan';
-import { indicatifWhatsApp } from './collaborateurs';
+import { indicatifWhatsApp, telephoneApresChangementPays } from './collaborateurs';
 import { basculerActif, creerCollaborateur, lireInvitations, reinviter, verifierCode } from './operations-equipe';
 
 let base: BaseLocale;
@@ -97,6 +97,15 @@ describe('collaborators and invitations', () => {
     [{ nomOrganisme: 'x' }, '+242 '],
   ])('WhatsApp prefix for stored settings %j', (stockee, prefixe) => {
     expect(indicatifWhatsApp(stockee)).toBe(prefixe);
+  });
+
+  it.each([
+    ['+242 ', '+237 ', '+237 '],
+    ['', '+237 ', '+237 '],
+    ['+24', '+237 ', '+237 '],
+    ['+242 06 480 20 26', '+237 ', '+242 06 480 20 26'],
+  ])('the phone field %j after the country changed to %j', (saisie, indicatif, attendu) => {
+    expect(telephoneApresChangementPays(saisie, indicatif)).toBe(attendu);
   });
 });
 

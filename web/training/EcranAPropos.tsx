@@ -2,6 +2,7 @@
 // contact details and its publisher card with signature and stamp.
 import { IDENTITE_PRODUIT, IMAGES_PRODUIT } from '../core/identite';
 import { IDENTITE_EDITEUR, IMAGES_EDITEUR } from './editeur';
+import { REGLAGES_CONSTRUCTION } from '../core/reglages-construction';
 
 export function EcranAPropos() {
   const p = IDENTITE_PRODUIT;
@@ -28,7 +29,13 @@ export function EcranAPropos() {
             <br />
           </>
         )}
-        <strong>Portail officiel :</strong> {e.siteWeb}
+        {/* Shown only once the build names the maker's real site. */}
+        {REGLAGES_CONSTRUCTION.siteWebEditeur !== '' && (
+          <>
+            <br />
+            <strong>Portail officiel :</strong> <span data-testid="apropos-site-web">{REGLAGES_CONSTRUCTION.siteWebEditeur}</span>
+          </>
+        )}
       </p>
       <hr />
       <section className="zephal-carte-editeur" data-testid="carte-editeur">

@@ -11,7 +11,6 @@ export const IDENTITE_EDITEUR = {
    * out while it is empty.
    */
   contact: ((import.meta.env?.VITE_ZEPHAL_ASSISTANCE_WHATSAPP as string | undefined) ?? '').trim(),
-  siteWeb: 'https://www.zephal.example',
   signataireTitre: 'Directeur général',
   signataireNom: 'Hervé Mabiala-Okemba',
   /** City printed in "Fait à …" on titles. */

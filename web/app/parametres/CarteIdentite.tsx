@@ -28,7 +28,8 @@ export function CarteIdentite({ afficherMessage }: { afficherMessage(message: st
             onChange={(e) => changer('nomOrganisme', e.target.value)}
           />
         </label>
-        <label className="zephal-field">
+        {/* The country's full name needs the whole row on phones. */}
+        <label className="zephal-field zephal-champ-pays">
           <span className="zephal-label">Pays & devise</span>
           <ListePays id="st-pays" testId="param-pays" code={st.paysCode} surChoix={(code) => s.definirStructure(changerPays(st, code))} />
         </label>

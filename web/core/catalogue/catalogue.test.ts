@@ -127,7 +127,7 @@ describe('indicators on the example records', () => {
 
   it('module 3', () => {
     expect(textes(module('module3'), exemplesCalcules(module('module3')))).toEqual([
-      ['Total total réservation', '2 370 000 FCFA'],
+      ['Total réservation', '2 370 000 FCFA'],
       ['Reste à recouvrer', '1 180 000 FCFA'],
       ['Vols & Hôtels (Confirmé)', '1'],
       ['Total vols & hôtels', '3'],

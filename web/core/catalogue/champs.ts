@@ -34,12 +34,13 @@ export function valeurAuto(champ: DefinitionChamp, maintenant: Date = new Date()
 
 /**
  * Default value of a field in a new record: its generator; else today for a
- * date; else the first option of a choice; else the empty text.
+ * required date (an optional date stays empty: today would be saved as if the
+ * user had typed it); else the first option of a choice; else the empty text.
  */
 export function valeurInitiale(champ: DefinitionChamp, maintenant: Date = new Date()): string {
   const auto = valeurAuto(champ, maintenant);
   if (auto !== undefined) return auto;
-  if (champ.type === 'date') return dateDuJour(maintenant);
+  if (champ.type === 'date') return champ.obligatoire ? dateDuJour(maintenant) : '';
   if ((champ.type === 'select' || champ.type === 'statut') && champ.options && champ.options.length > 0) {
     return champ.options[0];
   }

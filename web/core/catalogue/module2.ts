@@ -33,7 +33,14 @@ export const MODULE_VISA: DefinitionModule = {
     },
     { cle: 'organisme', libelle: 'Ambassade / Guichet', type: 'texte', obligatoire: true, court: true },
     { cle: 'date_rdv', libelle: 'Date RDV / Dépôt', type: 'date', obligatoire: true, court: true, auto: { genre: 'date_du_jour' } },
-    { cle: 'date_validite', libelle: 'Fin validité', type: 'date', court: true, auto: { genre: 'date_du_jour' } },
+    // Optional: left empty until the user types the date printed on the piece.
+    {
+      cle: 'date_validite',
+      libelle: 'Fin validité',
+      type: 'date',
+      court: true,
+      pasAvant: { cle: 'date_rdv', message: 'La fin de validité précède la date du RDV / dépôt.' },
+    },
     { cle: 'quantite', libelle: 'Exemplaires', type: 'entier', obligatoire: true, court: true },
     { cle: 'prix_unitaire', libelle: 'Frais démarche', type: 'montant', obligatoire: true, court: true },
     {
@@ -61,10 +68,11 @@ export const MODULE_VISA: DefinitionModule = {
     },
     { cle: 'observations', libelle: 'N° dossier et consignes', type: 'textarea' },
   ],
-  colonnes: ['reference_piece', 'code_voyage', 'type_piece', 'organisme', 'date_rdv', 'montant_total'],
+  // The piece's state is what a checklist is read for; its fee follows in landscape documents.
+  colonnes: ['reference_piece', 'code_voyage', 'type_piece', 'organisme', 'date_rdv', 'statut', 'montant_total'],
   triDefaut: { colonne: 'date_rdv', sens: 'asc' },
   indicateurs: [
-    { libelle: 'Total total frais visa', estMontant: true, formule: sommeHorsAnnulees('montant_total') },
+    { libelle: 'Total frais visa', estMontant: true, formule: sommeHorsAnnulees('montant_total') },
     { libelle: 'Reste à recouvrer', estMontant: true, formule: sommeHorsAnnulees('reste_a_payer') },
     { libelle: 'Visa & Pièces (Validé)', formule: nombreAvecStatut('Validé') },
     { libelle: 'Total visa & pièces', formule: nombreTotal },

@@ -61,7 +61,7 @@ export const MODULE_VOLS: DefinitionModule = {
   colonnes: ['reference_resa', 'date_service', 'code_voyage', 'type_service', 'compagnie_hotel', 'montant_total'],
   triDefaut: { colonne: 'date_service', sens: 'asc' },
   indicateurs: [
-    { libelle: 'Total total réservation', estMontant: true, formule: sommeHorsAnnulees('montant_total') },
+    { libelle: 'Total réservation', estMontant: true, formule: sommeHorsAnnulees('montant_total') },
     { libelle: 'Reste à recouvrer', estMontant: true, formule: sommeHorsAnnulees('reste_a_payer') },
     { libelle: 'Vols & Hôtels (Confirmé)', formule: nombreAvecStatut('Confirmé') },
     { libelle: 'Total vols & hôtels', formule: nombreTotal },

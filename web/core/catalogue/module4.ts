@@ -54,7 +54,7 @@ export const MODULE_SANTE: DefinitionModule = {
   colonnes: ['reference_prep', 'date_echeance', 'code_voyage', 'categorie_prep', 'designation', 'statut'],
   triDefaut: { colonne: 'date_echeance', sens: 'asc' },
   indicateurs: [
-    { libelle: 'Total total coût', estMontant: true, formule: sommeHorsAnnulees('montant_total') },
+    { libelle: 'Total coût', estMontant: true, formule: sommeHorsAnnulees('montant_total') },
     { libelle: 'Vaccins & Valise (Fait / Dans valise)', formule: nombreAvecStatut('Fait / Dans valise') },
     { libelle: 'Total vaccins & valise', formule: nombreTotal },
   ],

@@ -58,7 +58,8 @@ export const MODULE_BUDGET: DefinitionModule = {
     },
     { cle: 'observations', libelle: 'Taux change / reçu', type: 'textarea' },
   ],
-  colonnes: ['reference_mvt', 'date_mvt', 'code_voyage', 'type_mouvement', 'categorie_depense', 'designation'],
+  // Which way the money went and how much: the two things a budget list is read for.
+  colonnes: ['reference_mvt', 'date_mvt', 'code_voyage', 'type_mouvement', 'montant_mvt', 'designation', 'categorie_depense'],
   // Newest first: the only module sorted downwards.
   triDefaut: { colonne: 'date_mvt', sens: 'desc' },
   indicateurs: [

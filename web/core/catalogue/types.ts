@@ -44,6 +44,8 @@ export interface DefinitionChamp {
   readonly auto?: GenerateurAuto;
   /** For a "calcule" field. */
   readonly calcule?: FormuleChamp;
+  /** For the end date of a pair: the start date it may not precede, and the message when it does. */
+  readonly pasAvant?: { readonly cle: string; readonly message: string };
 }
 
 /** An indicator's formula receives the records chosen by the module screen. */

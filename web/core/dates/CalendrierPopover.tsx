@@ -3,6 +3,7 @@ import {
   anneesCalendrier,
   CLASSE_CALENDRIER_OUVERT,
   decalerDecennie,
+  decalerMois,
   grilleMois,
   JOURS_SEMAINE,
   MOIS_CALENDRIER,
@@ -71,6 +72,16 @@ export function CalendrierPopover(p: ProprietesCalendrier) {
         >
           -10a
         </button>
+        <button
+          type="button"
+          className="zephal-btn zephal-calendrier-pas"
+          title="Mois précédent"
+          aria-label="Mois précédent"
+          data-testid={`cal-mois-precedent-${cle}`}
+          onClick={() => p.changerAffiche(decalerMois(affiche, -1))}
+        >
+          ‹
+        </button>
         <select
           ref={premierControle}
           className="zephal-select"
@@ -98,6 +109,16 @@ export function CalendrierPopover(p: ProprietesCalendrier) {
             </option>
           ))}
         </select>
+        <button
+          type="button"
+          className="zephal-btn zephal-calendrier-pas"
+          title="Mois suivant"
+          aria-label="Mois suivant"
+          data-testid={`cal-mois-suivant-${cle}`}
+          onClick={() => p.changerAffiche(decalerMois(affiche, 1))}
+        >
+          ›
+        </button>
         <button
           type="button"
           className="zephal-btn"

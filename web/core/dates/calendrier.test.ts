@@ -1,7 +1,17 @@
 import { describe, expect, it } from 'vitest';
-import { anneesCalendrier, decalerDecennie, grilleMois, moisAfficheInitial } from './calendrier';
+import { anneesCalendrier, decalerDecennie, decalerMois, grilleMois, moisAfficheInitial } from './calendrier';
 
 describe('calendrier', () => {
+  it.each([
+    [{ annee: 2027, mois: 3 }, -1, { annee: 2027, mois: 2 }],
+    [{ annee: 2027, mois: 1 }, -1, { annee: 2026, mois: 12 }],
+    [{ annee: 2026, mois: 12 }, 1, { annee: 2027, mois: 1 }],
+    [{ annee: 1920, mois: 1 }, -1, { annee: 1920, mois: 1 }],
+    [{ annee: 2050, mois: 12 }, 1, { annee: 2050, mois: 12 }],
+  ] as const)('mois précédent / suivant : %j %i → %j', (depart, sens, attendu) => {
+    expect(decalerMois(depart, sens)).toEqual(attendu);
+  });
+
   it('propose 131 années de 1920 à 2050', () => {
     const annees = anneesCalendrier();
     expect([annees.length, annees[0], annees.at(-1)]).toEqual([131, 1920, 2050]);

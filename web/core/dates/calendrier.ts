@@ -71,3 +71,12 @@ export function grilleMois({ annee, mois }: MoisAffiche): GrilleMois {
   const nombreJours = new Date(Date.UTC(annee, mois, 0)).getUTCDate();
   return { cellulesVides: (premier + 6) % 7, nombreJours };
 }
+
+/** The month before (-1) or after (+1), across years, kept within the calendar's years. */
+export function decalerMois({ annee, mois }: MoisAffiche, sens: 1 | -1): MoisAffiche {
+  const rang = annee * 12 + (mois - 1) + sens;
+  const suivant = { annee: Math.floor(rang / 12), mois: (rang % 12) + 1 };
+  if (suivant.annee < ANNEE_MIN_CALENDRIER) return { annee: ANNEE_MIN_CALENDRIER, mois: 1 };
+  if (suivant.annee > ANNEE_MAX_CALENDRIER) return { annee: ANNEE_MAX_CALENDRIER, mois: 12 };
+  return suivant;
+}

@@ -4,6 +4,7 @@
 import { useEffect, useState, type FormEvent } from 'react';
 import { Modale } from '../../modules/ecran/Modale';
 import { verifierPhraseSecrete } from './chiffrement';
+import { verifierConfirmationPhrase } from './confirmation-phrase';
 import { EVT_FERMER_SAUVEGARDE, TEST_ID_MODALE_SAUVEGARDE } from './fenetre-sauvegarde';
 
 export type ModeSauvegarde = 'export' | 'import';
@@ -29,6 +30,7 @@ const TEXTES = {
 
 export function ModaleSauvegarde({ mode, executer, fermer }: ProprietesModaleSauvegarde) {
   const [phrase, setPhrase] = useState('');
+  const [confirmation, setConfirmation] = useState('');
   const [erreur, setErreur] = useState('');
   const [occupe, setOccupe] = useState(false);
   const textes = TEXTES[mode];
@@ -45,7 +47,7 @@ export function ModaleSauvegarde({ mode, executer, fermer }: ProprietesModaleSau
   const soumettre = async (e: FormEvent) => {
     e.preventDefault();
     if (occupe) return;
-    const refus = verifierPhraseSecrete(phrase);
+    const refus = verifierPhraseSecrete(phrase) ?? (mode === 'export' ? verifierConfirmationPhrase(phrase, confirmation) : null);
     if (refus) {
       setErreur(refus);
       return;
@@ -94,6 +96,23 @@ export function ModaleSauvegarde({ mode, executer, fermer }: ProprietesModaleSau
             }}
           />
         </label>
+        {mode === 'export' && (
+          <label className="zephal-field">
+            <span className="zephal-label">Confirmer la phrase secrète *</span>
+            <input
+              className="zephal-input"
+              type="password"
+              autoComplete="off"
+              data-testid="input-phrase-confirmation"
+              value={confirmation}
+              disabled={occupe}
+              onChange={(e) => {
+                setConfirmation(e.target.value);
+                setErreur('');
+              }}
+            />
+          </label>
+        )}
         {erreur && (
           <p className="zephal-error" role="alert" data-testid="erreur-sauvegarde">
             {erreur}

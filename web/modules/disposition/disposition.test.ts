@@ -138,14 +138,15 @@ describe('disposerChamps', () => {
 describe('colonnesCompactes', () => {
   it.each([
     ['module1', [['code_voyage', 'Code voyage', 'left'], ['destination', 'Pays', 'left'], ['statut', 'Statut', 'center']]],
-    ['module2', [['reference_piece', 'Réf. pièce', 'left'], ['code_voyage', 'Code voyage', 'left'], ['montant_total', 'Total', 'right']]],
+    ['module2', [['reference_piece', 'Réf. pièce', 'left'], ['montant_total', 'Total', 'right'], ['statut', 'État', 'center']]],
     ['module3', [['reference_resa', 'Réf.', 'left'], ['date_service', 'Date', 'center'], ['montant_total', 'Total', 'right']]],
     ['module4', [['reference_prep', 'Réf.', 'left'], ['date_echeance', 'Date', 'center'], ['statut', 'Avancement', 'center']]],
-    ['module5', [['reference_mvt', 'Réf. budget', 'left'], ['date_mvt', 'Date', 'center'], ['code_voyage', 'Code voyage', 'left']]],
+    ['module5', [['reference_mvt', 'Réf. budget', 'left'], ['date_mvt', 'Date', 'center'], ['montant_mvt', 'Montant', 'right']]],
   ])('%s', (id, attendu) => {
     const colonnes = colonnesCompactes(module(id));
     expect(colonnes.map((c) => [c.cle, c.libelleCourt, c.align])).toEqual(attendu);
-    expect(colonnes.filter((c) => c.estMontant).map((c) => c.cle)).toEqual(id === 'module2' || id === 'module3' ? ['montant_total'] : []);
+    const montants: Record<string, string[]> = { module2: ['montant_total'], module3: ['montant_total'], module5: ['montant_mvt'] };
+    expect(colonnes.filter((c) => c.estMontant).map((c) => c.cle)).toEqual(montants[id] ?? []);
   });
 
   it('keeps the amount and the status when both are listed, and falls back to the first fields', () => {

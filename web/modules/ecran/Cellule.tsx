@@ -3,14 +3,36 @@ import { texteSur } from '../../core/catalogue/typage';
 import { formaterMontant } from '../../core/montants';
 import { estChampMontant } from '../../documents/valeurs-document';
 import type { DefinitionChamp } from '../../core/catalogue/types';
-import { classeBadgeStatut } from '../liste';
+import { classeBadgeStatut, SEPARATEUR_REFERENCE } from '../liste';
 
 export function texteBrut(valeur: unknown): string {
   return texteSur(valeur);
 }
 
-/** A status badge, an amount with the currency, or the value as text. */
-export function ValeurCellule({ champ, valeur, devise }: { champ: DefinitionChamp | undefined; valeur: unknown; devise: string }) {
+interface ProprietesValeur {
+  champ: DefinitionChamp | undefined;
+  valeur: unknown;
+  devise: string;
+  /** For a reference: the descriptions of the records it may name, by code. */
+  indexReference?: ReadonlyMap<string, string>;
+}
+
+/** A status badge, an amount with the currency, a reference with what it points at, or the value as text. */
+export function ValeurCellule({ champ, valeur, devise, indexReference }: ProprietesValeur) {
+  if (champ?.type === 'reference') {
+    const code = texteBrut(valeur).trim();
+    const description = code === '' ? undefined : indexReference?.get(code);
+    if (!description) return <>{texteBrut(valeur)}</>;
+    return (
+      <span className="zephal-reference" title={`${code}${SEPARATEUR_REFERENCE}${description}`}>
+        <span className="zephal-reference-code">{code}</span>
+        <span className="zephal-reference-description">
+          {SEPARATEUR_REFERENCE}
+          {description}
+        </span>
+      </span>
+    );
+  }
   if (champ?.type === 'statut') {
     return texteBrut(valeur) === '' ? null : <span className={classeBadgeStatut(valeur)}>{texteBrut(valeur)}</span>;
   }

@@ -2,9 +2,10 @@
 import { useMemo } from 'react';
 import type { Fiche } from '../../core/db';
 import { formaterMontant } from '../../core/montants';
-import { colonnesCompactes, totauxCompacts, type ColonneCompacte } from '../disposition';
+import { colonnesCompactes, type ColonneCompacte } from '../disposition';
+import { estModuleMouvements, totalColonne } from '../../core/catalogue/totaux';
 import type { DefinitionModule, SensTri } from '../../core/catalogue/types';
-import { classeBadgeStatut, libelleFiche } from '../liste';
+import { classeBadgeStatut, libelleFiche, sousTitreLigne } from '../liste';
 import { texteBrut } from './Cellule';
 import { BoutonAfficherPlus, usePagination } from './Pagination';
 
@@ -21,6 +22,8 @@ interface ProprietesListeCompacte {
   ouvrir(fiche: Fiche): void;
   actionsOuvertes: string | null;
   basculerActions(id: string): void;
+  /** What each reference field's codes point at, by field key. */
+  indexesReferences: Readonly<Record<string, ReadonlyMap<string, string>>>;
 }
 
 const CLASSE_ALIGNEMENT = { left: 'gauche', center: 'centre', right: 'droite' } as const;
@@ -37,8 +40,14 @@ export function ListeCompacte(p: ProprietesListeCompacte) {
   const { module, fiches, devise } = p;
   const page = usePagination(fiches);
   const colonnes = useMemo(() => colonnesCompactes(module), [module]);
-  const totaux = useMemo(() => totauxCompacts(fiches, colonnes), [fiches, colonnes]);
+  // The module's own total rules: a balance for budget movements, never a sum of unit prices.
+  const totaux = useMemo(() => {
+    const montants = colonnes.filter((c) => c.estMontant);
+    if (fiches.length === 0 || montants.length === 0) return null;
+    return Object.fromEntries(montants.map((c) => [c.cle, totalColonne(module, c.cle, fiches)]));
+  }, [module, fiches, colonnes]);
   const selection = useMemo(() => new Set(p.selection), [p.selection]);
+  const clesAffichees = useMemo(() => colonnes.map((c) => c.cle), [colonnes]);
 
   return (
     <div className="zephal-card zephal-liste-compacte">
@@ -70,6 +79,7 @@ export function ListeCompacte(p: ProprietesListeCompacte) {
         <tbody>
           {page.affiches.map((fiche) => {
             const libelle = libelleFiche(module, fiche);
+            const sousTitre = sousTitreLigne(module, fiche, clesAffichees, p.indexesReferences);
             return (
               <tr key={fiche.id} data-fiche-id={fiche.id}>
                 <td className="zephal-col-selection">
@@ -85,9 +95,19 @@ export function ListeCompacte(p: ProprietesListeCompacte) {
                   const texte = c.estMontant ? formaterMontant(valeur, devise) : texteBrut(valeur);
                   return (
                     <td key={c.cle} className={`${CLASSE_ALIGNEMENT[c.align]}${c.estMontant ? ' montant' : ''}`} title={texte} onClick={() => p.ouvrir(fiche)}>
-                      {rang === 0 && fiche.est_exemple === true && <span className="zephal-badge gris zephal-badge-exemple">EX</span>}
                       {c.type === 'statut' && texte !== '' ? (
                         <span className={classeBadgeStatut(valeur)}>{texte}</span>
+                      ) : rang === 0 ? (
+                        // The code on one line, then what the record is about (and the example mark).
+                        <>
+                          <span className="zephal-coupe-1">{texte}</span>
+                          {(sousTitre !== '' || fiche.est_exemple === true) && (
+                            <span className="zephal-sous-titre-ligne" data-testid={`sous-titre-ligne-${module.id}`}>
+                              {fiche.est_exemple === true && <span className="zephal-badge gris zephal-badge-exemple">EX</span>}
+                              {sousTitre}
+                            </span>
+                          )}
+                        </>
                       ) : c.align === 'left' ? (
                         <span className="zephal-coupe-2">{texte}</span>
                       ) : (
@@ -118,7 +138,11 @@ export function ListeCompacte(p: ProprietesListeCompacte) {
               <td />
               {colonnes.map((c, rang) => (
                 <td key={c.cle} className={c.estMontant ? 'droite montant' : undefined}>
-                  {rang === 0 ? `Total (${fiches.length})` : c.estMontant ? formaterMontant(totaux[c.cle], devise) : ''}
+                  {rang === 0
+                    ? `${estModuleMouvements(module) ? 'Solde' : 'Total'} (${fiches.length})`
+                    : c.estMontant && totaux[c.cle] !== null
+                      ? formaterMontant(totaux[c.cle], devise)
+                      : ''}
                 </td>
               ))}
               <td />

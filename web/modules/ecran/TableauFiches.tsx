@@ -11,8 +11,11 @@ import { texteBrut, ValeurCellule } from './Cellule';
 import { BoutonAfficherPlus, usePagination } from './Pagination';
 
 export const COLONNES_TABLEAU = 6;
-/** Codes and short values read badly when wrapped; other texts wrap so that the columns fit. */
-const TYPES_SUR_UNE_LIGNE = new Set(['date', 'montant', 'calcule', 'entier', 'statut', 'reference']);
+/**
+ * Codes and short values read badly when wrapped; other texts wrap so that the columns fit. A
+ * reference keeps its code on one line and lets the description of what it names wrap.
+ */
+const TYPES_SUR_UNE_LIGNE = new Set(['date', 'montant', 'calcule', 'entier', 'statut']);
 
 interface ProprietesTableau {
   module: DefinitionModule;
@@ -27,6 +30,8 @@ interface ProprietesTableau {
   basculerToutSelectionner(): void;
   ouvrir(fiche: Fiche): void;
   modifier(fiche: Fiche): void;
+  /** What each reference field's codes point at, by field key. */
+  indexesReferences: Readonly<Record<string, ReadonlyMap<string, string>>>;
   /** The module's table layout and alignment mode. */
   alignement: ReturnType<typeof useAlignementTableau>;
 }
@@ -69,7 +74,11 @@ export function TableauFiches(p: ProprietesTableau) {
                 <th
                   key={cle}
                   {...a.attributsEntete(cle, champ?.type ?? 'texte')}
-                  className={a.estCible('__header__', cle) ? 'zephal-cellule-cible' : undefined}
+                  className={
+                    [a.estCible('__header__', cle) ? 'zephal-cellule-cible' : '', champ?.type === 'date' ? 'zephal-entete-date' : '']
+                      .filter(Boolean)
+                      .join(' ') || undefined
+                  }
                   aria-sort={p.tri.colonne === cle ? (p.tri.sens === 'asc' ? 'ascending' : 'descending') : undefined}
                 >
                   <button
@@ -80,7 +89,9 @@ export function TableauFiches(p: ProprietesTableau) {
                     onClick={() => a.clicEntete(cle, () => p.trierPar(cle))}
                     onDoubleClick={() => a.doubleClicEntete(cle)}
                   >
-                    {(champ?.libelle ?? cle) + sens}
+                    {champ?.libelle ?? cle}
+                    {/* The sort mark never breaks inside its brackets. */}
+                    {sens !== '' && <span className="zephal-sens-tri">{sens}</span>}
                   </button>
                 </th>
               );
@@ -103,6 +114,7 @@ export function TableauFiches(p: ProprietesTableau) {
               celluleCible={a.etat.actif && a.etat.cible?.idFiche === fiche.id ? a.etat.cible.cleChamp : null}
               clicCellule={a.clicCellule}
               actions={actions}
+              indexesReferences={p.indexesReferences}
             />
           ))}
         </tbody>
@@ -131,6 +143,7 @@ interface ProprietesLigne {
   celluleCible: string | null;
   clicCellule: ReturnType<typeof useAlignementTableau>['clicCellule'];
   actions: ActionsLigne;
+  indexesReferences: Readonly<Record<string, ReadonlyMap<string, string>>>;
 }
 
 const LigneTableau = memo(function LigneTableau(p: ProprietesLigne) {
@@ -161,7 +174,7 @@ const LigneTableau = memo(function LigneTableau(p: ProprietesLigne) {
             onDoubleClick={() => p.clicCellule(fiche.id, cle, p.position + 1, true)}
           >
             {rang === 0 && fiche.est_exemple === true && <span className="zephal-badge gris zephal-badge-exemple">EXEMPLE</span>}
-            <ValeurCellule champ={champ} valeur={fiche[cle]} devise={p.devise} />
+            <ValeurCellule champ={champ} valeur={fiche[cle]} devise={p.devise} indexReference={p.indexesReferences[cle]} />
           </td>
         );
       })}

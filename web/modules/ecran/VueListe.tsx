@@ -5,9 +5,9 @@ import { Icone } from '../../core/Icone';
 import { BarreAlignement } from '../../documents/BarreAlignement';
 import type { useAlignementTableau } from '../../documents/useAlignementTableau';
 import type { DocumentsModule } from '../../documents/useDocumentsModule';
-import { champParCle } from '../../core/catalogue';
+import { champParCle, moduleParTable } from '../../core/catalogue';
 import { evaluerIndicateurs, texteIndicateur } from '../../core/catalogue/indicateurs';
-import { baseIndicateurs, champStatut, FILTRE_TOUS } from '../liste';
+import { baseIndicateurs, champStatut, FILTRE_TOUS, indexesReferencesModule } from '../liste';
 import { ListeCompacte } from './ListeCompacte';
 import { TableauFiches } from './TableauFiches';
 import type { EtatEcranModule } from './useEcranModule';
@@ -27,6 +27,7 @@ export function VueListe({ e, devise, modeTelephone, documents, alignement }: Pr
   const statut = champStatut(module);
   const indicateurs = useMemo(() => evaluerIndicateurs(module, baseIndicateurs(visibles)), [module, visibles]);
   const selectionnees = e.selection.length;
+  const indexesReferences = useMemo(() => indexesReferencesModule(module, e.references, moduleParTable), [module, e.references]);
   // What the phone rows and the desktop table both draw from.
   const lignesCommunes = {
     module,
@@ -39,6 +40,7 @@ export function VueListe({ e, devise, modeTelephone, documents, alignement }: Pr
     basculerSelection: e.basculerSelection,
     basculerToutSelectionner: e.basculerToutSelectionner,
     ouvrir: e.ouvrirFiche,
+    indexesReferences,
   };
 
   return (

@@ -226,6 +226,8 @@ export function useEcranModule(p: ParametresEcran) {
       return;
     }
     memoriserDefilement();
+    // A message belongs to the action that made it: the last save's success is not this form's.
+    setMessage('');
     const brouillon = lireBrouillon(stockageLocal(), module.id, p.modeFormation);
     setFormulaire({ valeurs: valeursNouvelleFiche(module, brouillon), erreurs: {}, nonEnregistre: false });
     setActionsLigne(null);
@@ -240,6 +242,7 @@ export function useEcranModule(p: ParametresEcran) {
       return;
     }
     if (vue === 'liste') memoriserDefilement();
+    setMessage('');
     setFormulaire({
       idEdite: fiche.id,
       versionBase: versionDeBase(fiche),
@@ -296,6 +299,7 @@ export function useEcranModule(p: ParametresEcran) {
     const valeurs = calculerChamps(module, f.valeurs);
     const erreurs = validerFormulaire(module, valeurs);
     if (Object.keys(erreurs).length > 0) {
+      setMessage('');
       setFormulaire((courant) => (courant ? { ...courant, erreurs } : courant));
       setModaleSaisie(false);
       return false;
@@ -322,10 +326,14 @@ export function useEcranModule(p: ParametresEcran) {
     return true;
   }
 
+  // Abandoning means it: the draft goes too, so the next new form starts fresh.
   const abandonner = useCallback(() => {
+    if (formulaireCourant.current?.idEdite === undefined) {
+      supprimerBrouillon(stockageLocal(), module.id, proprietes.current.modeFormation);
+    }
     setModaleSaisie(false);
     retourListe();
-  }, [retourListe]);
+  }, [retourListe, module.id]);
 
   const demanderSuppression = (ids: string[], libelle: string) => {
     setActionsLigne(null);

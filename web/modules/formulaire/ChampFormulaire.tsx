@@ -8,6 +8,7 @@ import { ChampNombre } from './ChampNombre';
 import { EnveloppeChamp } from './EnveloppeChamp';
 import type { PlaceChamp } from './grille';
 import { presentationChamp } from './presentation';
+import type { SuggestionReference } from '../liste/references';
 
 interface ProprietesChamp {
   champ: DefinitionChamp;
@@ -17,8 +18,8 @@ interface ProprietesChamp {
   place: PlaceChamp;
   /** Id of the current module, for the suggestion list's id. */
   moduleId: string;
-  /** Labels of the referenced module's records (reference fields). */
-  suggestions?: readonly string[];
+  /** Labels of the referenced module's records with what each is (reference fields). */
+  suggestions?: readonly SuggestionReference[];
   /** "Créer rapidement : …" tooltip when quick creation is offered. */
   creationRapide?: string;
   surChangement(cle: string, valeur: unknown): void;
@@ -63,6 +64,9 @@ export function ChampFormulaire(p: ProprietesChamp) {
   };
   const idSuggestions = `dl-${p.moduleId}-${cle}`;
   const avecSuggestions = champ.type === 'reference' && (p.suggestions?.length ?? 0) > 0;
+  // What the typed code names, shown under the field: a bare code tells the reader nothing.
+  const cibleReference =
+    champ.type === 'reference' ? p.suggestions?.find((s) => s.valeur === texte(p.valeur).trim())?.description : undefined;
 
   let controle;
   switch (champ.type) {
@@ -139,7 +143,7 @@ export function ChampFormulaire(p: ProprietesChamp) {
           {avecSuggestions && (
             <datalist id={idSuggestions}>
               {p.suggestions!.map((s) => (
-                <option key={s} value={s} />
+                <option key={s.valeur} value={s.valeur} label={s.description ? `${s.valeur} · ${s.description}` : s.valeur} />
               ))}
             </datalist>
           )}
@@ -147,6 +151,11 @@ export function ChampFormulaire(p: ProprietesChamp) {
       ) : (
         controle
       )}
+      {cibleReference ? (
+        <div className="zephal-reference-cible" data-testid={`cible-${cle}`}>
+          {cibleReference}
+        </div>
+      ) : null}
       <div className="zephal-hint" id={idHint}>
         {presentation.hint}
       </div>

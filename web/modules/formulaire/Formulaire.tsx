@@ -4,7 +4,7 @@ import type { Fiche } from '../../core/db';
 import { Icone } from '../../core/Icone';
 import { moduleParTable } from '../../core/catalogue';
 import type { DefinitionModule, ValeursFiche } from '../../core/catalogue/types';
-import { libelleFiche } from '../liste';
+import { suggestionsReference, type SuggestionReference } from '../liste';
 import { ChampFormulaire } from './ChampFormulaire';
 import { grilleChamps } from './grille';
 
@@ -30,10 +30,10 @@ export function Formulaire(p: ProprietesFormulaire) {
   const { module, devise } = p;
   const grille = useMemo(() => grilleChamps(module.champs, devise), [module, devise]);
   const suggestions = useMemo(() => {
-    const parTable: Record<string, string[]> = {};
+    const parTable: Record<string, SuggestionReference[]> = {};
     for (const [table, fiches] of Object.entries(p.references)) {
       const cible = moduleParTable(table);
-      if (cible) parTable[table] = [...new Set(fiches.map((f) => libelleFiche(cible, f)))];
+      if (cible) parTable[table] = suggestionsReference(cible, fiches);
     }
     return parTable;
   }, [p.references]);

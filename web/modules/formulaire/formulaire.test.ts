@@ -229,8 +229,30 @@ describe('validation', () => {
     });
   });
 
+  // Every start/end pair of the catalogue: the end may equal the start, never precede it.
+  it.each([
+    ['module1', 'date_depart', 'date_retour', 'La date de retour précède la date de départ.'],
+    ['module2', 'date_rdv', 'date_validite', 'La fin de validité précède la date du RDV / dépôt.'],
+  ])('%s : %s puis %s', (id, debut, fin, message) => {
+    const m = module(id);
+    const valeurs = { ...valeursNouvelleFiche(m), [debut]: '10/03/2027' };
+    const erreurs = (dateFin: string) => validerFormulaire(m, { ...valeurs, [fin]: dateFin })[fin];
+    expect(erreurs('09/03/2027')).toBe(message);
+    expect(erreurs('31/12/2026')).toBe(message);
+    expect(erreurs('10/03/2027')).toBeUndefined();
+    expect(erreurs('11/03/2027')).toBeUndefined();
+    expect(validerCreationRapide(m, { ...valeurs, [fin]: '09/03/2027' })).not.toBeNull();
+  });
+
+  it("une date facultative s'ouvre vide, une date obligatoire à aujourd'hui", () => {
+    const m2 = module('module2');
+    const le10mars = new Date(2027, 2, 10);
+    expect(valeursNouvelleFiche(m2, {}, le10mars)).toMatchObject({ date_validite: '', date_rdv: '10/03/2027' });
+  });
+
   it.each([
     [{}, null],
+    [{ date_retour: '01/01/2020' }, 'La date de retour précède la date de départ.'],
     [{ nb_voyageurs: '' }, 'Le champ « Voyageurs » est obligatoire.'],
     [{ date_depart: '29/02/2027' }, "Date départ : La date 29/02/2027 n'existe pas dans le calendrier."],
   ])('création rapide %j → %s', (changes, erreur) => {

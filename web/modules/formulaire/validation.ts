@@ -13,6 +13,21 @@ export function valeurVide(valeur: unknown): boolean {
 export const messageObligatoire = (champ: DefinitionChamp) => `Le champ « ${champ.libelle} » est obligatoire.`;
 export const messageNegatif = (champ: DefinitionChamp) => `Le champ « ${champ.libelle} » ne peut pas être négatif.`;
 
+/** ISO text of a valid "JJ/MM/AAAA" value, else null. */
+function isoValide(valeur: unknown): string | null {
+  if (valeurVide(valeur)) return null;
+  const resultat = validerDateStricte(String(valeur));
+  return resultat.valide ? (resultat.iso ?? null) : null;
+}
+
+/** The message when the field is the end of a date pair and comes before its start; else null. */
+export function erreurOrdreDates(champ: DefinitionChamp, valeurs: ValeursFiche): string | null {
+  if (!champ.pasAvant) return null;
+  const fin = isoValide(valeurs[champ.cle]);
+  const debut = isoValide(valeurs[champ.pasAvant.cle]);
+  return fin !== null && debut !== null && fin < debut ? champ.pasAvant.message : null;
+}
+
 /** The form's check: at most one message per field, in definition order. */
 export function validerFormulaire(module: Pick<DefinitionModule, 'champs'>, valeurs: ValeursFiche): Record<string, string> {
   const erreurs: Record<string, string> = {};
@@ -23,6 +38,10 @@ export function validerFormulaire(module: Pick<DefinitionModule, 'champs'>, vale
     } else if (champ.type === 'date' && !valeurVide(valeur)) {
       const resultat = validerDateStricte(texteSur(valeur));
       if (!resultat.valide) erreurs[champ.cle] = resultat.erreur;
+      else {
+        const ordre = erreurOrdreDates(champ, valeurs);
+        if (ordre) erreurs[champ.cle] = ordre;
+      }
     } else if ((champ.type === 'entier' || champ.type === 'montant') && !valeurVide(valeur) && nombreOuZero(valeur) < 0) {
       erreurs[champ.cle] = messageNegatif(champ);
     }
@@ -38,6 +57,8 @@ export function validerCreationRapide(module: Pick<DefinitionModule, 'champs'>, 
     if (champ.type === 'date' && !valeurVide(valeur)) {
       const resultat = validerDateStricte(texteSur(valeur));
       if (!resultat.valide) return `${champ.libelle} : ${resultat.erreur}`;
+      const ordre = erreurOrdreDates(champ, valeurs);
+      if (ordre) return ordre;
     }
   }
   return null;

@@ -11,3 +11,13 @@ export { baseIndicateurs, listeVisible, seulementExemples, texteCompte } from '.
 export type { CriteresListe } from './liste-visible';
 export { MEMOIRE_VUES_PAGE, creerMemoireVues, vueInitiale } from './memoire-vues';
 export type { MemoireVue, MemoireVues } from './memoire-vues';
+export {
+  SEPARATEUR_REFERENCE,
+  descriptionFiche,
+  indexReferences,
+  indexesReferencesModule,
+  sousTitreLigne,
+  suggestionsReference,
+  texteReference,
+} from './references';
+export type { SuggestionReference } from './references';

@@ -6,6 +6,7 @@ import { evaluerIndicateurs, texteIndicateur } from '../../core/catalogue/indica
 import {
   baseIndicateurs,
   basculerTri,
+  champStatut,
   couleurStatut,
   estChampMontant,
   filtrerFiches,
@@ -38,30 +39,45 @@ function exemples(id: string): ValeursFiche[] {
 const TOUT = { recherche: '', filtreStatut: 'TOUS', triColonne: null, triSens: 'asc' } as const;
 
 describe('couleurStatut', () => {
+  // Every status of the catalogue has a meaning: done or paid green, pending amber, urgent red, cancelled grey.
   it.each([
     ['Validé', 'vert'],
     ['RDV confirmé', 'vert'],
     ['Confirmé', 'vert'],
     ['Payé', 'vert'],
-    ['Client actif', 'vert'],
+    ['Épargné', 'vert'],
+    ['Effectué', 'vert'],
+    ['Visa obtenu', 'vert'],
+    ['Prêt au départ', 'vert'],
+    ['Fait / Dans valise', 'vert'],
     ['En cours', 'orange'],
     ['En attente visa', 'orange'],
-    ['Stock bas', 'orange'],
-    ['Annulé', 'rouge'],
-    ['Suspendu', 'rouge'],
+    ['En préparation', 'orange'],
+    ['À réunir', 'orange'],
+    ['À faire', 'orange'],
+    ['Prévu', 'orange'],
+    ['Programmé', 'orange'],
+    ['Option bloquée', 'orange'],
+    ['Urgent', 'rouge'],
+    ['Obligatoire', 'rouge'],
+    ['En retard', 'rouge'],
+    ['Annulé', 'gris'],
+    ['Annulée', 'gris'],
     ['Archivé', 'gris'],
-    ['En préparation', null],
-    ['Visa obtenu', null],
-    ['Option bloquée', null],
-    ['Fait / Dans valise', null],
     ['', null],
     [undefined, null],
   ])('%s → %s', (statut, couleur) => {
     expect(couleurStatut(statut)).toBe(couleur);
   });
 
-  it('applique la première règle: « Payé puis annulé » reste vert', () => {
-    expect(couleurStatut('Payé puis annulé')).toBe('vert');
+  it('a cancelled payment is grey, not green', () => {
+    expect(couleurStatut('Payé puis annulé')).toBe('gris');
+  });
+
+  it('every status option of the catalogue has a colour', () => {
+    for (const module of CATALOGUE_MODULES) {
+      for (const option of champStatut(module)?.options ?? []) expect([module.id, option, couleurStatut(option)]).not.toContain(null);
+    }
   });
 });
 

@@ -1,22 +1,8 @@
 // Status fields: which field is the module's status and the colour of a status badge.
-import { texteSur } from '../../core/catalogue/typage';
 import type { DefinitionChamp, DefinitionModule } from '../../core/catalogue/types';
+import { couleurStatut } from '../../core/catalogue/statuts';
 
-export type CouleurStatut = 'vert' | 'orange' | 'rouge' | 'gris';
-
-const REGLES: ReadonlyArray<readonly [readonly string[], CouleurStatut]> = [
-  [['pay', 'valid', 'term', 'actif', 'service', 'confirm'], 'vert'],
-  [['attent', 'cours', 'bas', 'planif', 'garage', 'suivi'], 'orange'],
-  [['annul', 'rejet', 'retard', 'suspend'], 'rouge'],
-  [['archiv'], 'gris'],
-];
-
-/** Badge class of a status text, first rule that applies; null for the default blue. */
-export function couleurStatut(statut: unknown): CouleurStatut | null {
-  const texte = texteSur(statut).toLowerCase();
-  for (const [morceaux, couleur] of REGLES) if (morceaux.some((m) => texte.includes(m))) return couleur;
-  return null;
-}
+export { couleurStatut, type CouleurStatut } from '../../core/catalogue/statuts';
 
 /** The CSS class of a status badge: the colour above, "bleu" when none applies. */
 export function classeBadgeStatut(statut: unknown): string {

@@ -8,7 +8,7 @@ import { base64DepuisTexte } from '../../documents/base64';
 import { enregistrerFichier } from '../../documents/livraison';
 import type { Compte } from '../../core/compte';
 import { CHOIX_ROLES_COLLABORATEUR } from '../../core/roles';
-import { NOM_WIFI_PAR_DEFAUT, ROLE_COLLABORATEUR_PAR_DEFAUT } from '../collaborateurs';
+import { indicatifWhatsApp, NOM_WIFI_PAR_DEFAUT, ROLE_COLLABORATEUR_PAR_DEFAUT, telephoneApresChangementPays } from '../collaborateurs';
 import { MESSAGE_ROLE_EQUIPE, operationsEquipe as op } from '../operations-autorisees';
 import { BlocInvitation } from './BlocInvitation';
 import { CartePartage } from './CartePartage';
@@ -33,7 +33,10 @@ export function EcranEquipe() {
   const [motDePasse, setMotDePasse] = useState('');
   const [pin, setPin] = useState('');
   const [role, setRole] = useState<string>(ROLE_COLLABORATEUR_PAR_DEFAUT);
-  const [telephone, setTelephone] = useState(() => partage?.indicatif ?? '+242 ');
+  // The prefix follows the organisation's country as the settings change it, without a reload.
+  const indicatif = indicatifWhatsApp(shell.structure);
+  const [telephone, setTelephone] = useState(indicatif);
+  useEffect(() => setTelephone((t) => telephoneApresChangementPays(t, indicatif)), [indicatif]);
   const [wifi, setWifi] = useState(NOM_WIFI_PAR_DEFAUT);
   const [code, setCode] = useState('');
   const [occupe, setOccupe] = useState(false);

@@ -8,15 +8,16 @@ import { libelleAppareil } from '../client/connexion';
 import type { SessionClientLan } from '../client/session-client';
 import { connecter, validerCode, type CompteInvite } from '../client/rejoindre';
 import { useEtatClient } from './contexte-equipe';
+import { ongletInitial, type OngletRejoindre } from '../client/onglet-rejoindre';
 
-type Onglet = 'invitation' | 'connexion';
+type Onglet = OngletRejoindre;
 const chiffres = (texte: string) => texte.replace(/\D+/g, '').slice(0, 6);
 const outilsHachage = { hacher: (s: string, sel: string) => hacherSecret(s, sel), genererSel: () => genererSel() };
 
 export function EcranRejoindre({ client, surConnecte }: { client: SessionClientLan; surConnecte(): void }) {
   const etat = useEtatClient(client)!;
   const appareil = libelleAppareil(typeof navigator === 'undefined' ? '' : navigator.userAgent);
-  const [onglet, setOnglet] = useState<Onglet>('invitation');
+  const [onglet, setOnglet] = useState<Onglet>(() => ongletInitial(etat));
   const [code, setCode] = useState(() => chiffres(etat.detection.inviteParam));
   const [info, setInfo] = useState('');
   const [erreur, setErreur] = useState('');
@@ -194,7 +195,7 @@ export function EcranRejoindre({ client, surConnecte }: { client: SessionClientL
                 data-testid="wifi-login-pin"
                 inputMode="numeric"
                 maxLength={6}
-                placeholder="••••••"
+                placeholder="6 chiffres"
                 value={pin}
                 onChange={(e) => setPin(chiffres(e.target.value))}
               />
