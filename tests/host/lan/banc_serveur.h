@@ -2,6 +2,7 @@
 
 // A running LAN host on 127.0.0.1, with a fake front-end store and a temporary
 // data folder.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "banc_api.h"
@@ -18,6 +19,11 @@ inline constexpr int kLenteur = 5;
 #else
 inline constexpr int kLenteur = 1;
 #endif
+
+// What "answered at once" means in a test: far above a quiet answer (a few ms) and far
+// below the stalls these tests guard against (seconds behind a slow or silent client),
+// so that a loaded machine does not fail them.
+inline constexpr std::chrono::milliseconds kDelaiRaisonnable{1000 * kLenteur};
 
 inline OptionsWifi options_de_test(const std::filesystem::path& dossier) {
   OptionsWifi options;

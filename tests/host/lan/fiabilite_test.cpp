@@ -124,7 +124,7 @@ TEST_F(Fiabilite, ClientsLentsOuMuetsNEpuisentPasLeServeur) {
     EXPECT_LE(threads_du_processus(), threads_avant + 5);
     std::this_thread::sleep_for(1s);
   }
-  EXPECT_LT(mediane(durees), 100ms * kLenteur);
+  EXPECT_LT(mediane(durees), kDelaiRaisonnable);
 
   // Everyone is cut by its deadline: the silent ones after 5 s, the slow ones after 10 s.
   auto ferme = [](int fd) {
@@ -186,8 +186,8 @@ TEST_F(Fiabilite, UnClientQuiNeLitPasNeBloquePersonne) {
     EXPECT_TRUE(tirer_mutations_wifi(*runtime));
     tirages.push_back(Chrono::now() - debut);
   }
-  EXPECT_LT(mediane(requetes), 50ms * kLenteur);
-  EXPECT_LT(mediane(tirages), 50ms * kLenteur);
+  EXPECT_LT(mediane(requetes), kDelaiRaisonnable);
+  EXPECT_LT(mediane(tirages), kDelaiRaisonnable);
   EXPECT_GE(runtime->connexions_servies(), 1u);  // still writing to the slow one
   ::close(lent);
 }

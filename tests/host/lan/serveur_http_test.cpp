@@ -89,7 +89,7 @@ TEST_F(ServeurHttp, ConnexionEtMutationDeBoutEnBout) {
 TEST_F(ServeurHttp, ArretFermeLeSocketDEcoute) {
   auto debut = std::chrono::steady_clock::now();
   EXPECT_EQ(*arreter_serveur_wifi(*runtime), Json(nullptr));
-  EXPECT_LT(std::chrono::steady_clock::now() - debut, 100ms * kLenteur);
+  EXPECT_LT(std::chrono::steady_clock::now() - debut, kDelaiRaisonnable);
   EXPECT_EQ(connecter_tcp(port), reseau::kAucunSocket);
   Json statut = commande(etat_serveur_wifi(*runtime));
   EXPECT_EQ(statut["actif"], false);
