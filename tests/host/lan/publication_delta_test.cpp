@@ -19,7 +19,7 @@ class Delta : public ::testing::Test {
   Delta() {
     Json snapshot = test::snapshot_type();
     snapshot["tables"]["voyages_projets"] = Json::array({voyage("v1", "Dakar"), voyage("v2", "Lomé")});
-    snapshot["tables"]["sante"] = Json::array({Json{{"id", "s1"}}});
+    snapshot["tables"]["sante_bagages"] = Json::array({Json{{"id", "s1"}}});
     banc.publier(snapshot);
   }
 
@@ -41,7 +41,7 @@ TEST_F(Delta, RemplaceAjouteEtRetireSeulementCeQuIlNomme) {
                              {"tombstones", tombstones},
                              {"structure", Json{{"nomOrganisme", "Kivu Voyages"}}}}));
   EXPECT_EQ(table("voyages_projets"), Json::array({voyage("v1", "Abidjan"), voyage("v3", "Accra")}));
-  EXPECT_EQ(table("sante"), Json::array({Json{{"id", "s1"}}}));  // untouched
+  EXPECT_EQ(table("sante_bagages"), Json::array({Json{{"id", "s1"}}}));  // untouched
   WifiState etat = banc.etat();
   EXPECT_EQ(etat.tombstones, tombstones);
   EXPECT_EQ(etat.structure["nomOrganisme"], "Kivu Voyages");
@@ -51,8 +51,8 @@ TEST_F(Delta, RemplaceAjouteEtRetireSeulementCeQuIlNomme) {
   EXPECT_EQ(etat.revision_publiee, 2u);
 
   // A whole table replaced, as a snapshot does; the next delta starts from 2.
-  ASSERT_TRUE(appliquer(Json{{"base_revision", 2}, {"tables", {{"sante", Json::array()}}}}));
-  EXPECT_EQ(table("sante"), Json::array());
+  ASSERT_TRUE(appliquer(Json{{"base_revision", 2}, {"tables", {{"sante_bagages", Json::array()}}}}));
+  EXPECT_EQ(table("sante_bagages"), Json::array());
   EXPECT_EQ(banc.etat().revision, 3u);
 }
 
@@ -62,18 +62,18 @@ TEST_F(Delta, LesModificationsEnAttenteDesCollaborateursRestentVisibles) {
   ASSERT_EQ(muter(Json{{"type", "upsert"}, {"table", "voyages_projets"}, {"op_uuid", "u1"},
                        {"record", Json{{"id", "v1"}, {"destination", "Bamako"}}}}),
             200);
-  ASSERT_EQ(muter(Json{{"type", "delete"}, {"table", "sante"}, {"op_uuid", "d1"}, {"id", "s1"}}), 200);
+  ASSERT_EQ(muter(Json{{"type", "delete"}, {"table", "sante_bagages"}, {"op_uuid", "d1"}, {"id", "s1"}}), 200);
   EXPECT_EQ(banc.etat().revision, 3u);
 
   // The main device has not pulled yet and republishes v1 and s1 (a change of its own):
   // the queued changes are replayed on them, as after a full snapshot.
   ASSERT_TRUE(appliquer(Json{{"base_revision", 1},
                              {"fiches", {{"voyages_projets", Json::array({voyage("v1", "Dakar (maître)")})},
-                                         {"sante", Json::array({Json{{"id", "s1"}, {"note", "maître"}}})}}}}));
+                                         {"sante_bagages", Json::array({Json{{"id", "s1"}, {"note", "maître"}}})}}}}));
   Json v1 = table("voyages_projets")[0];
   EXPECT_EQ(v1["destination"], "Bamako");
   EXPECT_EQ(v1["op_uuid"], "u1");
-  EXPECT_EQ(table("sante"), Json::array());
+  EXPECT_EQ(table("sante_bagages"), Json::array());
   EXPECT_EQ(banc.etat().revision, 4u);
 }
 
@@ -83,19 +83,19 @@ TEST_F(Delta, RefuseSansRienChangerCeQuiNePartPasDeLaDernierePublication) {
     Json delta;
     std::string debut_erreur;
   } cas[] = {
-      {Json{{"base_revision", 0}, {"fiches", {{"sante", Json::array({Json{{"id", "s9"}}})}}}},
+      {Json{{"base_revision", 0}, {"fiches", {{"sante_bagages", Json::array({Json{{"id", "s9"}}})}}}},
        "Publication partielle refusée : elle part de la révision 0, la dernière publication a donné la révision 1."},
       {Json{{"fiches", Json::object()}}, "Publication partielle invalide : « base_revision » manque."},
       {Json{{"base_revision", "1"}}, "Publication partielle invalide : « base_revision » manque."},
       {Json::array(), "Publication partielle invalide : un objet JSON est attendu."},
-      {Json{{"base_revision", 1}, {"fiches", {{"sante", Json{{"id", "s9"}}}}}},
+      {Json{{"base_revision", 1}, {"fiches", {{"sante_bagages", Json{{"id", "s9"}}}}}},
        "Publication partielle invalide : « fiches » doit associer à chaque table une liste."},
       {Json{{"base_revision", 1}, {"supprimees", Json::array({"s1"})}},
        "Publication partielle invalide : « supprimees » doit associer à chaque table une liste."},
       // A valid first part does not get applied when a later one is wrong.
       {Json{{"base_revision", 1},
             {"structure", Json{{"nomOrganisme", "X"}}},
-            {"fiches", {{"voyages_projets", Json::array({voyage("v9", "Oslo")})}, {"sante", Json::array({Json{{"nom", "sans id"}}})}}}},
+            {"fiches", {{"voyages_projets", Json::array({voyage("v9", "Oslo")})}, {"sante_bagages", Json::array({Json{{"nom", "sans id"}}})}}}},
        "Publication partielle invalide : fiche sans identifiant."},
   };
   for (const auto& c : cas) {

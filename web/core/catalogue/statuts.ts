@@ -2,7 +2,7 @@
 // view, documents): done or paid green, pending amber, urgent or late red, cancelled grey. The badge
 // always shows the status text too, so that colour is never the only signal.
 
-import { texteSur } from './typage';
+import { texteSur } from './texte-sur';
 
 export type CouleurStatut = 'vert' | 'orange' | 'rouge' | 'gris';
 

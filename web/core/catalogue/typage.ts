@@ -4,22 +4,9 @@
 // every user needs (the list from which the owner would delete it).
 import { moduleParTable } from './index';
 import type { DefinitionChamp, DefinitionModule } from './types';
+import { texteSur } from './texte-sur';
 
-/**
- * The text of any value, never throwing: strings as they are, numbers and
- * booleans written out, nothing as "", anything else as its JSON text ("" when
- * it has none). `String()` throws on an object whose `toString` is not callable.
- */
-export function texteSur(valeur: unknown): string {
-  if (typeof valeur === 'string') return valeur;
-  if (valeur === undefined || valeur === null) return '';
-  if (typeof valeur === 'number' || typeof valeur === 'boolean' || typeof valeur === 'bigint') return String(valeur);
-  try {
-    return JSON.stringify(valeur) ?? '';
-  } catch {
-    return '';
-  }
-}
+export { texteSur };
 
 const DATE_FR = /^\d{2}\/\d{2}\/\d{4}$/;
 const DATE_ISO = /^(\d{4})-(\d{2})-(\d{2})(?:$|T)/;
