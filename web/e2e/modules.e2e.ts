@@ -426,11 +426,12 @@ describe('écran de module sur téléphone 375 × 812', () => {
     await ouvrirModule(page, 'module2');
     const liste = page.getByTestId('liste-module2');
     expect(await liste.getAttribute('data-mobile-table')).toBe('1');
-    expect(await liste.locator('thead th').allTextContents()).toEqual(['', 'Réf. pièce', 'Code voyage', 'Total', '⋮']);
+    // The piece's state is listed; the trip shows under each reference.
+    expect(await liste.locator('thead th').allTextContents()).toEqual(['', 'Réf. pièce', 'Total', 'État', '⋮']);
     expect(await texte(page, 'ligne-totaux-module2')).toBe('Total (3)143 000 FCFA');
     await page.getByTestId('trier-montant_total').click();
-    expect(await liste.locator('thead th').nth(3).textContent()).toBe('Total ▲');
-    expect(await colonneListe(page, 'module2', 3)).toEqual(['28 000 FCFA', '30 000 FCFA', '85 000 FCFA']);
+    expect(await liste.locator('thead th').nth(2).textContent()).toBe('Total ▲');
+    expect(await colonneListe(page, 'module2', 2)).toEqual(['28 000 FCFA', '30 000 FCFA', '85 000 FCFA']);
 
     await page.getByTestId('btn-actions-ligne-module2').first().click();
     const feuille = page.getByTestId('menu-actions-ligne-module2');
