@@ -183,6 +183,7 @@ describe('browser shell of the application, driven by chromium', () => {
       await page.goto(hote.adresse);
       await attendreApplication(page);
       await page.getByTestId('champ-pin').fill('123456');
+      await page.getByTestId('champ-pin-confirmation').fill('123456');
       await page.getByTestId('bouton-creer-proprietaire').click();
       await page.getByTestId('charger-exemples-accueil').click({ timeout: 120_000 });
       await page.getByTestId('kpi-total-fiches').filter({ hasText: '15' }).waitFor();
