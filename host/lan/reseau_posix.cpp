@@ -73,8 +73,8 @@ Acceptation accepter(Socket ecoute) {
     ::inet_ntop(AF_INET, &pair.sin_addr, texte, sizeof texte);
     return {Etat::Fait, s, texte};
   }
-  if (errno == ECONNABORTED) return {Etat::Interrompu};
-  return {etat_echec()};
+  if (errno == ECONNABORTED) return {Etat::Interrompu, kAucunSocket, {}};
+  return {etat_echec(), kAucunSocket, {}};
 }
 
 Transfert recevoir(Socket socket, char* tampon, std::size_t taille) {

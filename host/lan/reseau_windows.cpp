@@ -103,7 +103,7 @@ Acceptation accepter(Socket ecoute) {
   sockaddr_in pair{};
   int taille = sizeof pair;
   SOCKET s = accept(s_(ecoute), reinterpret_cast<sockaddr*>(&pair), &taille);
-  if (s == INVALID_SOCKET) return {etat_echec()};
+  if (s == INVALID_SOCKET) return {etat_echec(), kAucunSocket, {}};
   char texte[INET_ADDRSTRLEN] = {};
   inet_ntop(AF_INET, &pair.sin_addr, texte, sizeof texte);
   // An accepted socket takes the listening socket's mode; said again to be sure.
