@@ -42,11 +42,14 @@ set(ZEPHAL_MSI "${CMAKE_BINARY_DIR}/${ZEPHAL_NOM_PAQUET}.msi")
 
 set(ZEPHAL_WXS_DLLS "")
 set(ZEPHAL_COPIES_DLLS "")
+set(ZEPHAL_COPIES_DLLS_MSI "")
 foreach(dll IN LISTS ZEPHAL_DLLS_A_LIVRER)
   get_filename_component(nom "${dll}" NAME)
   string(MAKE_C_IDENTIFIER "${nom}" identifiant)
-  string(APPEND ZEPHAL_WXS_DLLS "              <File Id=\"${identifiant}\" Name=\"${nom}\" Source=\"${dll}\" />\n")
+  # wixl takes sources relative to its working folder only: each DLL is copied there first.
+  string(APPEND ZEPHAL_WXS_DLLS "              <File Id=\"${identifiant}\" Name=\"${nom}\" Source=\"${nom}\" />\n")
   list(APPEND ZEPHAL_COPIES_DLLS COMMAND ${CMAKE_COMMAND} -E copy "${dll}" "${ZEPHAL_PORTABLE}/")
+  list(APPEND ZEPHAL_COPIES_DLLS_MSI COMMAND ${CMAKE_COMMAND} -E copy "${dll}" "${CMAKE_BINARY_DIR}/")
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/installateur.wxs.in ${CMAKE_BINARY_DIR}/installateur.wxs @ONLY)
 
@@ -65,6 +68,7 @@ add_custom_command(
 find_program(ZEPHAL_WIXL wixl REQUIRED)
 add_custom_command(
   OUTPUT "${ZEPHAL_MSI}"
+  ${ZEPHAL_COPIES_DLLS_MSI}
   COMMAND ${ZEPHAL_WIXL} --arch x64 -o "${ZEPHAL_MSI}" "${CMAKE_BINARY_DIR}/installateur.wxs"
   WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
   DEPENDS zephal-trelmo-pro host_stdio ${ZEPHAL_DLLS_A_LIVRER} "${CMAKE_BINARY_DIR}/installateur.wxs"

@@ -38,7 +38,7 @@ export async function demarrerHoteNavigateur(
   commande: string[] = [CHEMIN_APPLICATION],
   env: Record<string, string> = environnementIsole(maison),
 ): Promise<HoteNavigateur> {
-  if (!existsSync(commande[0])) throw new Error(`${commande[0]} absent : lancer scripts/build`);
+  if (commande[0].includes('/') && !existsSync(commande[0])) throw new Error(`${commande[0]} absent : lancer scripts/build`);
   const processus: ChildProcessWithoutNullStreams = spawn(commande[0], [...commande.slice(1), '--interface=aucune'], {
     env,
   });
