@@ -22,7 +22,7 @@ export WINEPREFIX="$travail/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtm
 mkdir -p "$HOME"
 arreter_hote() {
   if [ -n "$hote_pid" ]; then
-    exec {entree}>&- 2>/dev/null || true
+    { exec {entree}>&-; } 2>/dev/null || true
     kill "$hote_pid" 2>/dev/null || true
     wait "$hote_pid" 2>/dev/null || true
     hote_pid=""
