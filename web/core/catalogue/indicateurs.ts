@@ -1,5 +1,5 @@
 // Indicator formulas of the catalogue and their evaluation over a list of records.
-import { texteSur } from './typage';
+import { texteSur } from './texte-sur';
 import type { DefinitionIndicateur, DefinitionModule, FormuleIndicateur, ValeursFiche } from './types';
 import { nombreOuZero } from './valeurs';
 import { DEVISE_PAR_DEFAUT, formaterMontant } from '../montants';
