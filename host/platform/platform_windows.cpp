@@ -14,27 +14,10 @@
 #include <mutex>
 
 #include "platform/platform.h"
+#include "platform/utf16_windows.h"
 
 namespace zephal::platform {
 namespace {
-
-std::wstring utf16(std::string_view texte) {
-  if (texte.empty()) return {};
-  int taille = MultiByteToWideChar(CP_UTF8, 0, texte.data(), static_cast<int>(texte.size()), nullptr, 0);
-  std::wstring resultat(static_cast<std::size_t>(taille), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, texte.data(), static_cast<int>(texte.size()), resultat.data(), taille);
-  return resultat;
-}
-
-std::string utf8(std::wstring_view texte) {
-  if (texte.empty()) return {};
-  int taille = WideCharToMultiByte(CP_UTF8, 0, texte.data(), static_cast<int>(texte.size()), nullptr, 0, nullptr,
-                                   nullptr);
-  std::string resultat(static_cast<std::size_t>(taille), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, texte.data(), static_cast<int>(texte.size()), resultat.data(), taille, nullptr,
-                      nullptr);
-  return resultat;
-}
 
 // The system's own text for an error code, in the user's language.
 std::string texte_erreur(DWORD code) {
