@@ -6,7 +6,7 @@ import { sha256 } from '@noble/hashes/sha2.js';
 import { bytesToHex, hexToBytes, utf8ToBytes } from '@noble/hashes/utils.js';
 import { chargerPbkdf2Wasm, type Pbkdf2Wasm } from './pbkdf2-wasm';
 
-export const OCTETS_HASH = 32;
+const OCTETS_HASH = 32;
 
 export type MoteurHachage = 'webassembly' | 'bibliotheque';
 

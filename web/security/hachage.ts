@@ -10,18 +10,13 @@
 import { bytesToHex, hexToBytes, utf8ToBytes } from '@noble/hashes/utils.js';
 import { octetsAleatoires } from '../core/crypto/aleatoire';
 import { octetsEnHex } from '../core/crypto/empreinte';
-import {
-  deriverSansWebCrypto,
-  OCTETS_HASH,
-  type DemandeHachage,
-  type MoteurHachage,
-  type ResultatDerivation,
-} from './derivation-sans-webcrypto';
+import type { DemandeHachage, MoteurHachage, ResultatDerivation } from './derivation-sans-webcrypto';
 
 export type { DemandeHachage, MoteurHachage, ResultatDerivation };
 
 export const ITERATIONS_SECRET = 600_000;
 export const OCTETS_SEL = 16;
+const OCTETS_HASH = 32;
 /** How often the derivation gives the interface thread back when it runs there, in ms. */
 const PAUSE_INTERFACE_MS = 10;
 
@@ -63,8 +58,12 @@ export async function hacherSansWebCrypto(demande: DemandeHachage): Promise<stri
   return hacherEnTranches(demande);
 }
 
-/** Runs on the calling thread, giving control back to the interface every few milliseconds. */
+/**
+ * Runs on the calling thread, giving control back to the interface every few milliseconds. Loaded
+ * on first use: secure pages never need the module or the library.
+ */
 export async function hacherEnTranches(demande: DemandeHachage): Promise<string> {
+  const { deriverSansWebCrypto } = await import('./derivation-sans-webcrypto');
   return (await deriverSansWebCrypto(demande, { pauseMs: PAUSE_INTERFACE_MS })).hash;
 }
 

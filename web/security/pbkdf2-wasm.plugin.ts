@@ -2,11 +2,11 @@
 // with Debian's clang and wasm-ld (installed by scripts/setup) whenever a module
 // imports `virtual:pbkdf2-wasm`, which then exports the module's bytes as base64
 // text. Inline bytes need no request, no MIME type on the LAN server, and work
-// in the worker bundle as in Vitest; the module is about 26 KB.
+// in the worker bundle as in Vitest; the module is about 10 KB.
 //
 // The compiled module is never committed: the build makes it from the source.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -49,6 +49,16 @@ export function compilerPbkdf2Wasm(source: string = SOURCE): Buffer {
   }
 }
 
+// The application's build bundles the page and the worker separately: compile once per change.
+let dernier: { version: string; base64: string } | null = null;
+
+function base64Compile(): string {
+  const { mtimeMs, size } = statSync(SOURCE);
+  const version = `${mtimeMs}:${size}`;
+  if (dernier?.version !== version) dernier = { version, base64: compilerPbkdf2Wasm().toString('base64') };
+  return dernier.base64;
+}
+
 export function pluginPbkdf2Wasm(): Plugin {
   return {
     name: 'zephal-pbkdf2-wasm',
@@ -58,7 +68,7 @@ export function pluginPbkdf2Wasm(): Plugin {
     load(id) {
       if (id !== ID_RESOLU) return null;
       this.addWatchFile(SOURCE);
-      return `export default ${JSON.stringify(compilerPbkdf2Wasm().toString('base64'))};\n`;
+      return `export default ${JSON.stringify(base64Compile())};\n`;
     },
   };
 }

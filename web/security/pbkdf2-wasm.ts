@@ -1,7 +1,7 @@
-// PBKDF2-HMAC-SHA-256 by our WebAssembly module (pbkdf2.c): the whole iteration
-// loop runs inside the module, about twice as fast as the JavaScript library on
-// pages without Web Crypto. Loading fails (and the caller falls back to the
-// library) where the page may not compile WebAssembly: an engine without it, a
+// PBKDF2-HMAC-SHA-256 by our WebAssembly module (pbkdf2.c) for pages without Web
+// Crypto: the iterations run inside the module, in slices, without a JavaScript
+// call per HMAC. Loading fails (and the caller falls back to the library) where
+// the page may not compile WebAssembly: an engine without it, a
 // Content-Security-Policy without 'wasm-unsafe-eval', or a module that gives a
 // wrong answer to the known vector checked at load.
 import octetsBase64 from 'virtual:pbkdf2-wasm';
@@ -21,10 +21,11 @@ const ITERATIONS_MAX = 0xffff_ffff;
 /**
  * Iterations per call into the module. An engine runs a new module first through a quick baseline
  * compiler and switches to its optimised code only at a later call: a single call for 600,000
- * iterations would run all of them in the slow code (measured ten times slower). A call costs
- * little next to 1,000 iterations (about 0.5 ms).
+ * iterations would run all of them in code about thirty times slower (measured in chromium: 13 ms
+ * per 1,000 iterations against 0.4). Small calls switch soon after the optimised code is ready, and
+ * cost nothing measurable (2,400 calls for a derivation).
  */
-export const ITERATIONS_PAR_APPEL = 1000;
+export const ITERATIONS_PAR_APPEL = 250;
 
 // RFC 7914, section 11: PBKDF2-HMAC-SHA256 (P="passwd", S="salt", c=1, dkLen=64).
 const VECTEUR_CONTROLE = {

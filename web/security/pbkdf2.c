@@ -44,16 +44,16 @@ static inline void ecrire_be(uint8_t *p, uint32_t x) {
   p[3] = (uint8_t)x;
 }
 
-// One SHA-256 compression of a block given as 16 big-endian words. Always
-// inlined, so that in the iteration loop the constant padding words fold into
-// the message schedule. The round functions are written in their cheapest
-// forms: each Sigma as nested rotations (fewer instructions), Ch as
-// g ^ (e & (f ^ g)), and Maj as b ^ ((a ^ b) & (b ^ c)), where a ^ b is the next
-// round's b ^ c.
+// One SHA-256 compression of a block given as 16 big-endian words. The round
+// functions are written in their cheapest forms: each Sigma as nested
+// rotations, Ch as g ^ (e & (f ^ g)), and Maj as b ^ ((a ^ b) & (b ^ c)), where
+// a ^ b is the next round's b ^ c. Loops are unrolled by 8, the number of state
+// words: measured in chromium, full unrolling is no faster and makes the module
+// 26 KB instead of 10 KB, which the engine then takes longer to optimise.
 static inline __attribute__((always_inline)) void compresser(uint32_t etat[8], const uint32_t bloc[16]) {
   uint32_t w[64];
   for (unsigned i = 0; i < 16; i++) w[i] = bloc[i];
-#pragma clang loop unroll(full)
+#pragma clang loop unroll_count(8)
   for (unsigned i = 16; i < 64; i++) {
     uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
     uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
@@ -62,7 +62,7 @@ static inline __attribute__((always_inline)) void compresser(uint32_t etat[8], c
   uint32_t a = etat[0], b = etat[1], c = etat[2], d = etat[3];
   uint32_t e = etat[4], f = etat[5], g = etat[6], h = etat[7];
   uint32_t bc = b ^ c;
-#pragma clang loop unroll(full)
+#pragma clang loop unroll_count(8)
   for (unsigned i = 0; i < 64; i++) {
     uint32_t t1 = h + rotr(rotr(rotr(e, 14) ^ e, 5) ^ e, 6) + (g ^ (e & (f ^ g))) + K[i] + w[i];
     uint32_t ab = a ^ b;
