@@ -52,8 +52,12 @@ export async function deriverSansWebCrypto(
   if (demande.moteur !== 'bibliotheque') {
     const wasm = await pbkdf2Wasm(charger);
     if (wasm) {
-      const octets = await wasm.deriver(secret, sel, demande.iterations, OCTETS_HASH, pauseMs);
-      return { hash: bytesToHex(octets), moteur: 'webassembly' };
+      try {
+        const octets = await wasm.deriver(secret, sel, demande.iterations, OCTETS_HASH, pauseMs);
+        return { hash: bytesToHex(octets), moteur: 'webassembly' };
+      } catch {
+        // Its memory could not grow, say: the library decides, and says what is wrong if anything is.
+      }
     }
   }
   const options = { c: demande.iterations, dkLen: OCTETS_HASH };

@@ -89,7 +89,13 @@ describe('deriverSansWebCrypto', () => {
     expect(await deriverSansWebCrypto({ ...demande, ...forcer }, options)).toEqual({ hash: attendu, moteur });
   });
 
-  it('rejects a malformed salt', async () => {
+  it('rejects a malformed salt and a count Web Crypto refuses', async () => {
     await expect(deriverSansWebCrypto({ ...demande, selHex: 'zz' })).rejects.toThrow();
+    await expect(deriverSansWebCrypto({ ...demande, iterations: 0 })).rejects.toThrow();
+  });
+
+  it('falls back to the library when the module fails during a derivation', async () => {
+    const defaillant = async () => ({ deriver: () => Promise.reject(new Error('Mémoire insuffisante.')) });
+    expect(await deriverSansWebCrypto(demande, { charger: defaillant })).toEqual({ hash: attendu, moteur: 'bibliotheque' });
   });
 });

@@ -1,12 +1,13 @@
 // PBKDF2-HMAC-SHA-256 for pages without Web Crypto, compiled to WebAssembly by
-// the front end's build (web/security/pbkdf2-wasm.vite.ts). Freestanding: no
-// libc, no imports; the page writes the secret and the salt into this module's
-// memory, calls pbkdf2_hmac_sha256 once, and reads the key back.
+// the front end's build (web/security/pbkdf2-wasm.plugin.ts). Freestanding: no
+// libc, no imports. The page writes the secret and the salt into this module's
+// memory (reserver), then for each 32-byte block of the key calls commencer,
+// continuer as many times as it takes, and terminer (pbkdf2-wasm.ts).
 //
-// The whole loop stays here: a JavaScript call per HMAC costs more than the
+// The iterations stay here: a JavaScript call per HMAC costs more than the
 // hashing itself. The HMAC key's inner and outer states are computed once; each
-// of the following iterations is then exactly two SHA-256 compressions of a
-// one-block message whose padding never changes.
+// iteration is then exactly two SHA-256 compressions of a one-block message
+// whose padding never changes.
 #include <stdint.h>
 
 #define OCTETS_BLOC 64u
