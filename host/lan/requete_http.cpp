@@ -53,7 +53,7 @@ std::expected<std::size_t, RejetRequete> longueur_entete(std::string_view octets
   return std::unexpected(RejetRequete::EnteteInacheve);
 }
 
-std::size_t lire_longueur_contenu(std::string_view valeur) {
+std::size_t lire_longueur_contenu(std::string_view valeur, std::size_t plafond) {
   if (valeur.starts_with('+')) valeur.remove_prefix(1);
   if (valeur.empty()) return 0;
   std::uint64_t total = 0;
@@ -64,10 +64,10 @@ std::size_t lire_longueur_contenu(std::string_view valeur) {
     if (total > (kMax - chiffre) / 10) return 0;
     total = total * 10 + chiffre;
   }
-  return total > kTailleMaxCorps ? kTailleMaxCorps : static_cast<std::size_t>(total);
+  return total > plafond ? plafond : static_cast<std::size_t>(total);
 }
 
-std::expected<RequeteHttp, RejetRequete> analyser_entete(std::string_view bloc) {
+std::expected<RequeteHttp, RejetRequete> analyser_entete(std::string_view bloc, std::size_t taille_max_corps) {
   std::size_t fin_ligne = bloc.find('\n');
   std::string_view ligne_requete = sans_cr_final(bloc.substr(0, fin_ligne));
   std::string_view reste = fin_ligne == std::string_view::npos ? std::string_view{} : bloc.substr(fin_ligne + 1);
@@ -95,7 +95,7 @@ std::expected<RequeteHttp, RejetRequete> analyser_entete(std::string_view bloc) 
     if (nom == "authorization") {
       lire_autorisation(valeur, requete.jeton);
     } else if (nom == "content-length") {
-      requete.longueur_contenu = lire_longueur_contenu(valeur);
+      requete.longueur_contenu = lire_longueur_contenu(valeur, taille_max_corps);
     } else if (nom == "host") {
       requete.hote = std::string(valeur);
     } else if (nom == "origin") {
@@ -113,10 +113,10 @@ std::expected<RequeteHttp, RejetRequete> analyser_entete(std::string_view bloc) 
   return requete;
 }
 
-std::expected<RequeteHttp, RejetRequete> analyser_requete(std::string_view octets) {
+std::expected<RequeteHttp, RejetRequete> analyser_requete(std::string_view octets, std::size_t taille_max_corps) {
   auto longueur = longueur_entete(octets);
   if (!longueur) return std::unexpected(longueur.error());
-  auto requete = analyser_entete(octets.substr(0, *longueur));
+  auto requete = analyser_entete(octets.substr(0, *longueur), taille_max_corps);
   if (!requete) return requete;
   requete->corps = std::string(octets.substr(*longueur, requete->longueur_contenu));
   return requete;

@@ -11,7 +11,8 @@ namespace zephal::lan {
 
 // The header block, blank line included, is at most this long.
 inline constexpr std::size_t kTailleMaxEntete = 65535;
-// Longer bodies are cut to this length.
+// Longer bodies are cut to this length, unless the caller gives its own cap
+// (the browser shell's bridge, which carries whole files).
 inline constexpr std::size_t kTailleMaxCorps = 4 * 1024 * 1024;
 
 // Why a request gets no answer at all: the connection is closed.
@@ -45,14 +46,16 @@ struct RequeteHttp {
 std::expected<std::size_t, RejetRequete> longueur_entete(std::string_view octets);
 
 // Parses a header block (request line and header lines); the body is left empty.
-std::expected<RequeteHttp, RejetRequete> analyser_entete(std::string_view bloc);
+std::expected<RequeteHttp, RejetRequete> analyser_entete(std::string_view bloc,
+                                                         std::size_t taille_max_corps = kTailleMaxCorps);
 
 // Parses a whole request: the header block, then the body cut to Content-Length.
 // A body shorter than announced is kept as it is (the client stopped sending).
-std::expected<RequeteHttp, RejetRequete> analyser_requete(std::string_view octets);
+std::expected<RequeteHttp, RejetRequete> analyser_requete(std::string_view octets,
+                                                          std::size_t taille_max_corps = kTailleMaxCorps);
 
 // Content-Length: decimal digits after an optional "+"; anything else, an overflow
-// included, gives 0; the value is capped at kTailleMaxCorps.
-std::size_t lire_longueur_contenu(std::string_view valeur);
+// included, gives 0; the value is capped at `plafond`.
+std::size_t lire_longueur_contenu(std::string_view valeur, std::size_t plafond = kTailleMaxCorps);
 
 }  // namespace zephal::lan

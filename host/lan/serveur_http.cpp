@@ -110,9 +110,14 @@ struct ConnexionEnLecture {
   std::size_t corps_recu = 0;           // body bytes received, kept or dropped
   bool admise = false;  // its body has its memory reserved
   Avancement avancement = Avancement::EnCours;
+  std::size_t taille_max_corps;  // the server's
 
-  ConnexionEnLecture(Socket fd_accepte, std::string adresse_client, Instant arrivee)
-      : fd(fd_accepte), adresse(std::move(adresse_client)), echeance(arrivee + kDelaiRequete), derniere_lecture(arrivee) {}
+  ConnexionEnLecture(Socket fd_accepte, std::string adresse_client, Instant arrivee, std::size_t taille_max)
+      : fd(fd_accepte),
+        adresse(std::move(adresse_client)),
+        echeance(arrivee + kDelaiRequete),
+        derniere_lecture(arrivee),
+        taille_max_corps(taille_max) {}
 
   bool corps_complet() const { return corps_recu >= requete->longueur_contenu; }
   // Body bytes may be read: the budget is known and the memory reserved.
@@ -149,7 +154,7 @@ struct ConnexionEnLecture {
           if (longueur.error() != RejetRequete::EnteteInacheve) avancement = Avancement::Abandonnee;
           continue;
         }
-        auto analysee = analyser_entete(std::string_view(tampon).substr(0, *longueur));
+        auto analysee = analyser_entete(std::string_view(tampon).substr(0, *longueur), taille_max_corps);
         if (!analysee) {
           avancement = Avancement::Abandonnee;
           return;
@@ -172,7 +177,7 @@ struct ConnexionEnLecture {
   // answers), the body already received cut to it.
   void fixer_budget(const BudgetCorps& budget) {
     if (!requete || a_garder) return;
-    std::optional<std::size_t> octets = budget ? budget(*requete) : std::optional<std::size_t>(kTailleMaxCorps);
+    std::optional<std::size_t> octets = budget ? budget(*requete) : std::optional<std::size_t>(taille_max_corps);
     if (!octets) return;
     a_garder = std::min(*octets, requete->longueur_contenu);
     if (corps.size() > *a_garder) corps.resize(*a_garder);
@@ -283,9 +288,10 @@ void SuiviConnexions::couper_et_attendre() {
 
 std::expected<std::unique_ptr<ServeurHttp>, std::string> ServeurHttp::lancer(
     SocketEcoute ecoute, std::shared_ptr<std::atomic<bool>> en_marche, std::shared_ptr<SuiviConnexions> suivi,
-    Repondeur repondeur, BudgetCorps budget) {
+    Repondeur repondeur, BudgetCorps budget, std::size_t taille_max_corps) {
   std::unique_ptr<ServeurHttp> serveur(new ServeurHttp());
   serveur->budget_ = std::move(budget);
+  serveur->taille_max_corps_ = std::min(taille_max_corps, kOctetsEnLectureMax);
   serveur->plafond_lecture_ = plafond_lecture(relever_limite_descripteurs());
   serveur->ecoute_ = ecoute.fd;
   serveur->en_marche_ = std::move(en_marche);
@@ -379,7 +385,7 @@ void ServeurHttp::boucle() {
             reseau::fermer(acceptee.socket);
             continue;
           }
-          connexions.emplace_back(acceptee.socket, std::move(acceptee.adresse), Horloge::now());
+          connexions.emplace_back(acceptee.socket, std::move(acceptee.adresse), Horloge::now(), taille_max_corps_);
           // A request usually follows its connection at once: read now, it is
           // answered in this turn instead of the next.
           connexions.back().lire(budget_);

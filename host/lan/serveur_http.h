@@ -108,10 +108,11 @@ class SuiviConnexions {
 class ServeurHttp {
  public:
   // Takes the listening socket (closed on failure too); the accept thread runs
-  // while `en_marche` is true.
+  // while `en_marche` is true. Bodies longer than `taille_max_corps` (at most
+  // kOctetsEnLectureMax, so that every body can be admitted) are cut to it.
   static std::expected<std::unique_ptr<ServeurHttp>, std::string> lancer(
       SocketEcoute ecoute, std::shared_ptr<std::atomic<bool>> en_marche, std::shared_ptr<SuiviConnexions> suivi,
-      Repondeur repondeur, BudgetCorps budget = {});
+      Repondeur repondeur, BudgetCorps budget = {}, std::size_t taille_max_corps = kTailleMaxCorps);
   ~ServeurHttp();
 
   // Once `en_marche` is false: wakes the accept thread and waits for it; the
@@ -133,6 +134,7 @@ class ServeurHttp {
   std::shared_ptr<SuiviConnexions> suivi_;
   Repondeur repondeur_;
   BudgetCorps budget_;
+  std::size_t taille_max_corps_ = kTailleMaxCorps;
   std::size_t plafond_lecture_ = kConnexionsEnLectureMax;
   std::atomic<std::size_t> en_lecture_{0};
   std::thread thread_;

@@ -9,7 +9,7 @@ namespace {
 constexpr std::string_view kHoteBoucle = "127.0.0.1";
 constexpr std::string_view kParametreSecret = "secret=";
 constexpr std::string_view kAppelTropLong =
-    "Appel trop volumineux pour la fenêtre du navigateur (4 Mio au plus par commande).";
+    "Appel trop volumineux pour la fenêtre du navigateur (48 Mio au plus par commande).";
 
 std::string_view sans_espaces(std::string_view texte) {
   while (!texte.empty() && (texte.front() == ' ' || texte.front() == '\t')) texte.remove_prefix(1);
@@ -107,10 +107,19 @@ bool PontNavigateur::cookie_valide(std::string_view entete_cookie) const {
   return valide;
 }
 
+bool PontNavigateur::hote_valide(const lan::RequeteHttp& requete) const {
+  return requete.hote == std::string(kHoteBoucle) + ":" + std::to_string(port_);
+}
+
+std::size_t PontNavigateur::budget_corps(const lan::RequeteHttp& requete) const {
+  bool appel = requete.chemin == kCheminInvoke && hote_valide(requete) && cookie_valide(requete.cookie);
+  return appel ? kTailleMaxAppel : 0;
+}
+
 lan::ReponseHttp PontNavigateur::repondre(const lan::RequeteHttp& requete) {
   // The exact host and port: a name (DNS rebinding), "localhost", another port or
   // a LAN address are all other origins than the page's.
-  if (requete.hote != std::string(kHoteBoucle) + ":" + std::to_string(port_)) return refus(421, kHoteRefuse);
+  if (!hote_valide(requete)) return refus(421, kHoteRefuse);
   if (requete.chemin == kCheminOuverture) return ouvrir(requete);
   if (!cookie_valide(requete.cookie)) return refus(403, kAccesRefuse);
   if (requete.chemin == kCheminInvoke) return invoquer(requete);
@@ -142,7 +151,7 @@ lan::ReponseHttp PontNavigateur::invoquer(const lan::RequeteHttp& requete) {
   if (!requete.site_requete.empty() && requete.site_requete != "same-origin") return refus(403, kAccesRefuse);
   if (!requete.type_contenu.starts_with("application/json")) return refus(403, kAccesRefuse);
   // The HTTP reader stops at its body limit: a longer call arrives cut.
-  if (requete.longueur_contenu >= lan::kTailleMaxCorps) {
+  if (requete.longueur_contenu >= kTailleMaxAppel) {
     return resultat_appel(std::unexpected(std::string(kAppelTropLong)));
   }
   auto appel = lire_appel(requete.corps);

@@ -25,6 +25,9 @@ namespace zephal::shell {
 
 inline constexpr std::string_view kCheminOuverture = "/__zephal/ouverture";
 inline constexpr std::string_view kCheminInvoke = "/__zephal/invoke";
+// A call carries a whole file to save (a backup with its pictures, in Base64):
+// far more than the LAN's 4 MiB, still bounded.
+inline constexpr std::size_t kTailleMaxAppel = 48 * 1024 * 1024;
 inline constexpr std::string_view kHoteRefuse = "Hôte non reconnu.";
 inline constexpr std::string_view kAccesRefuse = "Accès refusé : requête étrangère à l'application.";
 
@@ -52,12 +55,16 @@ class PontNavigateur {
 
   // Called on the connection threads, possibly at the same time.
   lan::ReponseHttp repondre(const lan::RequeteHttp& requete);
+  // Body bytes kept: a call from the application's page only (its Host and
+  // cookie); every other request is answered without its body being held.
+  std::size_t budget_corps(const lan::RequeteHttp& requete) const;
 
  private:
   lan::ReponseHttp ouvrir(const lan::RequeteHttp& requete);
   lan::ReponseHttp invoquer(const lan::RequeteHttp& requete);
   lan::ReponseHttp servir(const lan::RequeteHttp& requete) const;
   bool cookie_valide(std::string_view entete_cookie) const;
+  bool hote_valide(const lan::RequeteHttp& requete) const;
 
   std::uint16_t port_;
   std::string secret_;

@@ -106,8 +106,9 @@ class ShellNavigateur final : public Shell {
                                              c.lecture_asset, c.page_entree,
                                              [this](const AppelCommande& appel) { return executer_appel(appel); });
     en_marche_->store(true);
-    auto serveur = lan::ServeurHttp::lancer(*ecoute, en_marche_, suivi_,
-                                            [pont = pont_](const lan::RequeteHttp& r) { return pont->repondre(r); });
+    auto serveur = lan::ServeurHttp::lancer(
+        *ecoute, en_marche_, suivi_, [pont = pont_](const lan::RequeteHttp& r) { return pont->repondre(r); },
+        [pont = pont_](const lan::RequeteHttp& r) { return std::optional(pont->budget_corps(r)); }, kTailleMaxAppel);
     if (!serveur) return std::unexpected(serveur.error());
     serveur_ = std::move(*serveur);
 

@@ -53,5 +53,40 @@ TEST(PontNavigateurSocket, EcouteSurLaBoucleLocaleSeulement) {
   EXPECT_EQ(appels, 0);
 }
 
+// A file to save travels whole in its call, far beyond the LAN's 4 MiB.
+TEST(PontNavigateurSocket, UnGrosAppelArriveEntier) {
+  auto ecoute = lan::ouvrir_socket_boucle_locale(0);
+  ASSERT_TRUE(ecoute.has_value()) << ecoute.error();
+  std::size_t recu = 0;
+  auto pont = std::make_shared<PontNavigateur>(
+      ecoute->port, std::string(64, 'a'), std::string(64, 'c'), [](std::string_view) { return std::optional<Asset>(); },
+      "index.html", [&](const AppelCommande& appel) {
+        recu = appel.arguments.value("contenu_base64", "").size();
+        return CommandResult(Json(nullptr));
+      });
+  auto en_marche = std::make_shared<std::atomic<bool>>(true);
+  auto suivi = std::make_shared<lan::SuiviConnexions>();
+  auto serveur = lan::ServeurHttp::lancer(
+      *ecoute, en_marche, suivi, [pont](const lan::RequeteHttp& r) { return pont->repondre(r); },
+      [pont](const lan::RequeteHttp& r) { return std::optional(pont->budget_corps(r)); }, kTailleMaxAppel);
+  ASSERT_TRUE(serveur.has_value());
+
+  const std::string origine = "127.0.0.1:" + std::to_string(ecoute->port);
+  const std::string contenu(12 * 1024 * 1024, 'A');
+  const std::string corps = R"({"commande":"enregistrer_fichier_local","arguments":{"contenu_base64":")" + contenu + R"("}})";
+  std::string brute = "POST /__zephal/invoke HTTP/1.1\r\nHost: " + origine + "\r\nOrigin: http://" + origine +
+                      "\r\nCookie: " + pont->nom_cookie() + "=" + std::string(64, 'c') +
+                      "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(corps.size()) +
+                      "\r\n\r\n" + corps;
+  auto reponse = lan::test::lire_reponse(lan::test::echanger(ecoute->port, {brute}));
+  ASSERT_TRUE(reponse.has_value());
+  EXPECT_EQ(reponse->code, 200) << reponse->corps;
+  EXPECT_EQ(recu, contenu.size());
+
+  en_marche->store(false);
+  (*serveur)->arreter();
+  suivi->couper_et_attendre();
+}
+
 }  // namespace
 }  // namespace zephal::shell

@@ -34,7 +34,7 @@ struct Banc {
                       }};
 
   lan::ReponseHttp envoyer(const std::string& brute) {
-    auto requete = lan::analyser_requete(brute);
+    auto requete = lan::analyser_requete(brute, kTailleMaxAppel);
     EXPECT_TRUE(requete.has_value()) << brute;
     return pont.repondre(*requete);
   }
@@ -107,11 +107,11 @@ TEST(PontNavigateur, UnAppelValideEstExecuteUneFois) {
   // A malformed call is answered with the bridge's text and runs nothing.
   auto invalide = banc.envoyer(appel(kHote + kOrigine + kAvecCookie, "{\"commande\":"));
   EXPECT_EQ(Json::parse(invalide.corps), Json::parse(R"({"erreur":"Appel de commande invalide."})"));
-  // A call longer than the HTTP reader's limit is refused as such, not read cut.
+  // A call longer than the bridge's limit is refused as such, not read cut.
   auto trop_long = banc.envoyer("POST /__zephal/invoke HTTP/1.1\r\n" + kHote + kOrigine + kAvecCookie +
-                                "Content-Type: application/json\r\nContent-Length: 9000000\r\n\r\n" + kCorpsAppel);
+                                "Content-Type: application/json\r\nContent-Length: 60000000\r\n\r\n" + kCorpsAppel);
   EXPECT_EQ(Json::parse(trop_long.corps).value("erreur", ""),
-            "Appel trop volumineux pour la fenêtre du navigateur (4 Mio au plus par commande).");
+            "Appel trop volumineux pour la fenêtre du navigateur (48 Mio au plus par commande).");
   EXPECT_EQ(banc.appels, 3);
 }
 
@@ -157,6 +157,20 @@ TEST(PontNavigateur, ToutAppelEtrangerEstRefuseSansRienExecuter) {
   // Refused opening attempts by another host did not spend the secret.
   auto ouverture = banc.envoyer("GET /__zephal/ouverture?secret=" + kSecret + " HTTP/1.1\r\n" + kHote + "\r\n");
   EXPECT_EQ(ouverture.code, 303);
+}
+
+// The accept thread keeps a body only for a call of the application's page: a
+// foreign request, refused anyway, cannot make the host hold 48 MiB.
+TEST(PontNavigateur, SeulUnAppelDeLaPageGardeSonCorps) {
+  Banc banc;
+  auto budget = [&](const std::string& brute) {
+    return banc.pont.budget_corps(*lan::analyser_requete(brute, kTailleMaxAppel));
+  };
+  EXPECT_EQ(budget(appel(kHote + kOrigine + kAvecCookie)), kTailleMaxAppel);
+  EXPECT_EQ(budget(appel(kHote + kOrigine)), 0u);
+  EXPECT_EQ(budget(appel(kHote + kOrigine + "Cookie: zephal_pont_47850=" + kSecret + "\r\n")), 0u);
+  EXPECT_EQ(budget(appel("Host: rebind.example:47850\r\n" + kOrigine + kAvecCookie)), 0u);
+  EXPECT_EQ(budget("POST /index.html HTTP/1.1\r\n" + kHote + kAvecCookie + "Content-Length: 10\r\n\r\n"), 0u);
 }
 
 TEST(PontNavigateur, LeScriptPasseAvantLesScriptsDeLaPage) {
