@@ -127,7 +127,7 @@ it('documents PDF', async () => {
   );
   lignes.push(`premières fiches de chaque page : ${premieres.map((x) => x.toFixed(0)).join(', ')} ms`);
   lignes.push(
-    `moteur prêt après l'ouverture d'un écran qui exporte (attente de repos de 1 500 ms comprise) : ${mediane(moteurPret).toFixed(0)} ms` +
+    `moteur prêt après l'ouverture d'un écran qui exporte (attente de repos de 500 ms comprise) : ${mediane(moteurPret).toFixed(0)} ms` +
       ` ; un clic plus tôt attend la fin du préchauffage`,
   );
   lignes.push(`objectifs : première fiche < 1 000 ms, premier certificat < 1 500 ms (au clic, écran ouvert), état de 500 lignes < 3 000 ms ; charge ${loadavg().map((x) => x.toFixed(1)).join(' ')}`);

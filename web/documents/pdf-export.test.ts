@@ -12,7 +12,8 @@ import {
   genererPourApercu,
   messageAvecOrientation,
 } from './pdf-export';
-import { definirSourcePolices, fichiersDuLotDePolices, policesRoboto, rendreBase64 } from './pdf-moteur';
+import { definirSourcePolices, fichiersDuLotDePolices, policesRoboto, rendreBase64, rendreOctets } from './pdf-moteur';
+import { definitionChauffe } from './chauffe-pdf';
 import { definitionDemande } from './demande-pdf';
 import { requeteFicheVierge } from './requete-document';
 
@@ -69,6 +70,15 @@ describe('moteur et export PDF', () => {
     }
     expect(() => fichiersDuLotDePolices('<!doctype html><title>404</title>')).toThrow('Polices PDF introuvables.');
   });
+
+  it('préchauffage : le document du worker se rend (son échec serait silencieux, et le premier clic lent)', async () => {
+    const octets = await rendreOctets(definitionChauffe());
+    const texte = new TextDecoder('latin1').decode(octets);
+    expect(texte.startsWith('%PDF-')).toBe(true);
+    // The four faces and the image were used, as in the documents that follow.
+    expect(texte.match(/\/FontName \/[A-Z]{6}\+Roboto-[A-Za-z]+/g)?.length).toBe(4);
+    expect(texte).toContain('/Subtype /Image');
+  }, 20_000);
 
   it.each([
     ['etat', 'etat.pdf'],

@@ -36,7 +36,7 @@ let prochainId = 1;
 const enAttente = new Map<number, Attente>();
 
 /** After a screen opens, its own first work (list, search text) runs before the engine warms. */
-const DELAI_PRECHAUFFAGE_MS = 1_500;
+const DELAI_PRECHAUFFAGE_MS = 500;
 /** The idle moment is awaited no longer than this. */
 const ATTENTE_REPOS_MAX_MS = 3_000;
 
