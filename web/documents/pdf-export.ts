@@ -105,7 +105,7 @@ type AvecRepos = typeof globalThis & {
 /**
  * For the screens that export PDFs, when they open: a moment later, once the page is idle, the
  * worker starts, loads the engine and lays out a small document, so that the first click waits
- * no longer than later ones. Never called on the start-up path (the first screen has no export).
+ * about as long as later ones. Never called on the start-up path (the first screen has no export).
  * Returns the cancellation for a screen left before then.
  */
 export function prechaufferMoteurPdf(delaiMs = DELAI_PRECHAUFFAGE_MS): () => void {
@@ -113,7 +113,8 @@ export function prechaufferMoteurPdf(delaiMs = DELAI_PRECHAUFFAGE_MS): () => voi
   const g = globalThis as AvecRepos;
   let repos: number | undefined;
   const lancer = () => {
-    if (prechauffageDemande) return;
+    // A worker already running was started by a document, which loads the engine itself.
+    if (prechauffageDemande || worker) return;
     try {
       obtenirWorker().postMessage({ prechauffer: true });
       prechauffageDemande = true;
@@ -131,7 +132,7 @@ export function prechaufferMoteurPdf(delaiMs = DELAI_PRECHAUFFAGE_MS): () => voi
   };
 }
 
-/** Resolves once the worker has warmed up (benchmarks). */
+/** Resolves once the worker has warmed up (benchmarks and tests). */
 export function moteurPdfPrechauffe(): Promise<void> {
   return prechauffe;
 }
