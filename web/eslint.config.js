@@ -28,7 +28,7 @@ export const MODULES_PURS = [
   'documents/csv*',
   'documents/disposition*',
   'documents/pdf-definition*',
-  'documents/{orientation,alignement-cible,requete-document,valeurs-document,apercu-calculs,page-imprimable,base64,pdf-moteur,glyphes-pdf,pdf-export,pdf.worker,demande-pdf,images-pdf,impression,livraison,whatsapp,stockage-memoire}.ts',
+  'documents/{orientation,alignement-cible,requete-document,valeurs-document,apercu-calculs,page-imprimable,base64,pdf-moteur,chauffe-pdf,glyphes-pdf,pdf-export,pdf.worker,demande-pdf,images-pdf,impression,livraison,whatsapp,stockage-memoire}.ts',
   'core/hote.ts',
   'team/qr*',
   'data/sync-comparaison*',

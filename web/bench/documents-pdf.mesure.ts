@@ -1,7 +1,9 @@
-// Prints timings of PDF documents in chromium: the first record sheet of a run
-// (worker start and engine load included), a later one (the reference), and
-// lists of 100 and 500 rows, each with the longest freeze of the interface
-// thread. Figures only.
+// Prints timings of PDF documents in chromium, from the call (the click) until
+// the file is ready: the first record sheet of a run clicked at once (worker
+// start and engine load included) and clicked once the screen that exports it
+// has warmed the engine up at idle, a later one (the reference), and lists of
+// 100 and 500 rows, each with the longest freeze of the interface thread.
+// Figures only.
 //
 //   cd web && npx vitest run -c vitest.bench.config.ts bench/documents-pdf.mesure.ts
 import { loadavg } from 'node:os';
@@ -17,6 +19,7 @@ type Mesures = {
   phases(): Promise<{ chargement: number; premierRendu: number; rendu: number }>;
   fiche(orientation: string): Promise<Mesure>;
   liste(nombre: number, orientation: string): Promise<Mesure>;
+  ouvrirEcran(): Promise<number>;
 };
 
 let navigateur: Browser;
@@ -35,6 +38,7 @@ const mediane = (valeurs: number[]) => [...valeurs].sort((a, b) => a - b)[Math.f
 it('documents PDF', async () => {
   const lignes: string[] = [];
   const premieres: number[] = [];
+  const moteurPret: number[] = [];
   let reference = 0;
   const resultats: [string, Mesure[]][] = [];
   // Three fresh pages: each one starts its own worker and loads the engine again (browser cache warm
@@ -82,6 +86,21 @@ it('documents PDF', async () => {
     const avant = await pageAvant.evaluate(() => (window as unknown as { __mesures: Mesures }).__mesures.titreSurCeFil());
     resultats.push(["premier certificat, avant (fil de l'interface)", [avant]]);
     await contexteAvant.close();
+
+    // As in the application: the screen that exports opens, the engine warms up at idle, then the click.
+    for (const genre of ['fiche', 'titre'] as const) {
+      const contexteEcran = await nouveauContexte(navigateur);
+      const pageEcran = await contexteEcran.newPage();
+      await pageEcran.goto(pageMesure.url);
+      await pageEcran.waitForFunction(() => document.getElementById('root')?.textContent === 'Mesures prêtes');
+      moteurPret.push(await pageEcran.evaluate(() => (window as unknown as { __mesures: Mesures }).__mesures.ouvrirEcran()));
+      const m = await pageEcran.evaluate((g) => {
+        const mesures = (window as unknown as { __mesures: Mesures }).__mesures;
+        return g === 'fiche' ? mesures.fiche('portrait') : mesures.titre();
+      }, genre);
+      resultats.push([genre === 'fiche' ? 'première fiche, écran ouvert' : 'premier certificat, écran ouvert', [m]]);
+      await contexteEcran.close();
+    }
   }
   reference = mediane(resultats.filter(([n]) => n === 'fiche suivante').flatMap(([, m]) => m.map((x) => x.duree)));
   const parNom = new Map<string, Mesure[]>();
@@ -107,6 +126,10 @@ it('documents PDF', async () => {
       ` rendu suivant ${p.rendu.toFixed(0)} ms`,
   );
   lignes.push(`premières fiches de chaque page : ${premieres.map((x) => x.toFixed(0)).join(', ')} ms`);
-  lignes.push(`objectifs : première fiche < 1 000 ms, premier certificat < 1 500 ms, état de 500 lignes < 3 000 ms ; charge ${loadavg().map((x) => x.toFixed(1)).join(' ')}`);
+  lignes.push(
+    `moteur prêt après l'ouverture d'un écran qui exporte (attente de repos de 500 ms comprise) : ${mediane(moteurPret).toFixed(0)} ms` +
+      ` ; un clic plus tôt attend la fin du préchauffage`,
+  );
+  lignes.push(`objectifs : première fiche < 1 000 ms, premier certificat < 1 500 ms (au clic, écran ouvert), état de 500 lignes < 3 000 ms ; charge ${loadavg().map((x) => x.toFixed(1)).join(' ')}`);
   console.log(lignes.join('\n'));
 }, 600_000);

@@ -6,7 +6,7 @@ import { moduleParId } from '../core/catalogue';
 import { calculerChamps } from '../core/catalogue/champs';
 import { dispositionParDefaut } from '../documents/disposition-tableau';
 import type { Orientation } from '../documents/orientation';
-import { genererPdfBase64, genererTitreBase64 } from '../documents/pdf-export';
+import { genererPdfBase64, genererTitreBase64, moteurPdfPrechauffe, prechaufferMoteurPdf } from '../documents/pdf-export';
 import { chargerImagesEditeur } from '../training/images-editeur';
 import type { Titre } from '../training/titre';
 import { construireDefinition } from '../documents/pdf-definition';
@@ -71,6 +71,17 @@ const documents = {
     mesurer(requeteListe(module1, fiches(nombre), structure, orientation, dispositionParDefaut(), 'État — Voyages et itinéraires')),
 };
 
+/**
+ * As a screen that exports PDFs opens: the engine warms up in the worker once the page is idle.
+ * Resolves with the time from the opening until the worker is ready.
+ */
+async function ouvrirEcran(): Promise<number> {
+  const debut = performance.now();
+  prechaufferMoteurPdf();
+  await moteurPdfPrechauffe();
+  return performance.now() - debut;
+}
+
 /** Where the first document's time goes, on this thread: engine load, first layout, a later one. */
 async function phases() {
   const definition = construireDefinition(requeteFiche(module1, fiches(1)[0], structure, 'portrait'));
@@ -84,6 +95,6 @@ async function phases() {
   return { chargement: t1 - t0, premierRendu: t2 - t1, rendu: t3 - t2 };
 }
 
-const mesures = { ...documents, phases };
+const mesures = { ...documents, phases, ouvrirEcran };
 (window as unknown as { __mesures: typeof mesures }).__mesures = mesures;
 document.getElementById('root')!.textContent = 'Mesures prêtes';

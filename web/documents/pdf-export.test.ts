@@ -1,3 +1,5 @@
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { STRUCTURE_PAR_DEFAUT } from '../core/parametres/structure';
 import { moduleParId } from '../core/catalogue';
@@ -10,7 +12,8 @@ import {
   genererPourApercu,
   messageAvecOrientation,
 } from './pdf-export';
-import { policesRoboto, rendreBase64 } from './pdf-moteur';
+import { definirSourcePolices, fichiersDuLotDePolices, policesRoboto, rendreBase64, rendreOctets } from './pdf-moteur';
+import { definitionChauffe } from './chauffe-pdf';
 import { definitionDemande } from './demande-pdf';
 import { requeteFicheVierge } from './requete-document';
 
@@ -18,9 +21,19 @@ const globale = globalThis as Record<string, unknown>;
 const structure = { ...STRUCTURE_PAR_DEFAUT, niveaux: [] };
 const m1 = moduleParId('module1')!;
 
-// Node has no workers: the engine runs on this thread.
-beforeAll(() => definirRenduPdf((demande) => rendreBase64(definitionDemande(demande))));
-afterAll(() => definirRenduPdf());
+const require = createRequire(import.meta.url);
+const texteDuLot = readFileSync(require.resolve('pdfmake/build/vfs_fonts.js'), 'utf8');
+
+// Node has no workers and fetches no relative address: the engine runs on this thread, its fonts
+// read from the bundle's file as the worker reads them.
+beforeAll(() => {
+  definirSourcePolices(async () => fichiersDuLotDePolices(texteDuLot));
+  definirRenduPdf((demande) => rendreBase64(definitionDemande(demande)));
+});
+afterAll(() => {
+  definirRenduPdf();
+  definirSourcePolices();
+});
 afterEach(() => {
   delete globale.window;
 });
@@ -47,6 +60,25 @@ describe('moteur et export PDF', () => {
       bolditalics: 'Roboto-Regular.ttf',
     });
   });
+
+  it('lot de polices : chaque face lue du texte a les octets que le script du lot définit', () => {
+    const attendu = require('pdfmake/build/vfs_fonts.js') as Record<string, string>;
+    const fichiers = fichiersDuLotDePolices(texteDuLot);
+    expect(Object.keys(fichiers).sort()).toEqual(Object.keys(attendu).sort());
+    for (const [nom, base64] of Object.entries(attendu)) {
+      expect(Buffer.from(fichiers[nom] as Uint8Array).equals(Buffer.from(base64, 'base64')), nom).toBe(true);
+    }
+    expect(() => fichiersDuLotDePolices('<!doctype html><title>404</title>')).toThrow('Polices PDF introuvables.');
+  });
+
+  it('préchauffage : le document du worker se rend (son échec serait silencieux, et le premier clic lent)', async () => {
+    const octets = await rendreOctets(definitionChauffe());
+    const texte = new TextDecoder('latin1').decode(octets);
+    expect(texte.startsWith('%PDF-')).toBe(true);
+    // The four faces and the image were used, as in the documents that follow.
+    expect(texte.match(/\/FontName \/[A-Z]{6}\+Roboto-[A-Za-z]+/g)?.length).toBe(4);
+    expect(texte).toContain('/Subtype /Image');
+  }, 20_000);
 
   it.each([
     ['etat', 'etat.pdf'],

@@ -35,6 +35,18 @@ let worker: Worker | null = null;
 let prochainId = 1;
 const enAttente = new Map<number, Attente>();
 
+/** After a screen opens, its own first work (list, search text) runs before the engine warms. */
+const DELAI_PRECHAUFFAGE_MS = 500;
+/** The idle moment is awaited no longer than this. */
+const ATTENTE_REPOS_MAX_MS = 3_000;
+
+/** Set once the worker was asked to warm up; its end resolves `prechauffe`. */
+let prechauffageDemande = false;
+let finPrechauffage: () => void = () => {};
+const prechauffe = new Promise<void>((resolve) => {
+  finPrechauffage = resolve;
+});
+
 function rejeterTout(erreur: Error): void {
   const attentes = [...enAttente.values()];
   enAttente.clear();
@@ -45,7 +57,11 @@ function obtenirWorker(): Worker {
   if (worker) return worker;
   if (typeof Worker === 'undefined') throw new Error(MESSAGE_MOTEUR_INDISPONIBLE);
   const w = new Worker(new URL('./pdf.worker.ts', import.meta.url), { type: 'module' });
-  w.onmessage = (evenement: MessageEvent<{ id: number; base64?: string; erreur?: string }>) => {
+  w.onmessage = (evenement: MessageEvent<{ id: number; base64?: string; erreur?: string; prechauffe?: true }>) => {
+    if (evenement.data.prechauffe) {
+      finPrechauffage();
+      return;
+    }
     const { id, base64, erreur } = evenement.data;
     const attente = enAttente.get(id);
     if (!attente) return;
@@ -58,6 +74,7 @@ function obtenirWorker(): Worker {
     evenement.preventDefault();
     w.terminate();
     if (worker === w) worker = null;
+    prechauffageDemande = false;
     rejeterTout(new Error(MESSAGE_MOTEUR_INDISPONIBLE));
   };
   worker = w;
@@ -78,6 +95,46 @@ let rendu: RenduPdf = rendreDansWorker;
 /** Replaces the renderer (tests and benchmarks outside a browser); without argument, back to the worker. */
 export function definirRenduPdf(nouveau?: RenduPdf): void {
   rendu = nouveau ?? rendreDansWorker;
+}
+
+type AvecRepos = typeof globalThis & {
+  requestIdleCallback?(rappel: () => void, options: { timeout: number }): number;
+  cancelIdleCallback?(numero: number): void;
+};
+
+/**
+ * For the screens that export PDFs, when they open: a moment later, once the page is idle, the
+ * worker starts, loads the engine and lays out a small document, so that the first click waits
+ * about as long as later ones. Never called on the start-up path (the first screen has no export).
+ * Returns the cancellation for a screen left before then.
+ */
+export function prechaufferMoteurPdf(delaiMs = DELAI_PRECHAUFFAGE_MS): () => void {
+  if (prechauffageDemande || rendu !== rendreDansWorker || typeof Worker === 'undefined') return () => {};
+  const g = globalThis as AvecRepos;
+  let repos: number | undefined;
+  const lancer = () => {
+    // A worker already running was started by a document, which loads the engine itself.
+    if (prechauffageDemande || worker) return;
+    try {
+      obtenirWorker().postMessage({ prechauffer: true });
+      prechauffageDemande = true;
+    } catch {
+      // Without a worker, the first document reports the failure.
+    }
+  };
+  const minuterie = setTimeout(() => {
+    if (g.requestIdleCallback) repos = g.requestIdleCallback(lancer, { timeout: ATTENTE_REPOS_MAX_MS });
+    else lancer();
+  }, delaiMs);
+  return () => {
+    clearTimeout(minuterie);
+    if (repos !== undefined) g.cancelIdleCallback?.(repos);
+  };
+}
+
+/** Resolves once the worker has warmed up (benchmarks and tests). */
+export function moteurPdfPrechauffe(): Promise<void> {
+  return prechauffe;
 }
 
 /** The PDF of a document request as Base64 text. */

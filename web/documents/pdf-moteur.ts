@@ -1,8 +1,11 @@
-// The PDF engine: pdfmake and its Roboto font bundle, loaded on the first
-// document as two separate chunks in parallel, then kept for the whole run.
-// Used by the PDF worker for module documents, and by the certificate export.
+// The PDF engine: pdfmake and its Roboto fonts, loaded on the first document
+// (or ahead of it, when a screen that exports PDFs is idle) in parallel, then
+// kept for the whole run. Used by the PDF worker for every document.
 import type { TDocumentDefinitions, TFontDictionary } from 'pdfmake/interfaces';
-import { base64DepuisOctets } from './base64';
+// The font bundle is fetched as a plain file, never run as a script: evaluating its 850 KB of
+// Base64 literals cost more than reading them out of the text and decoding them natively.
+import adressePolices from 'pdfmake/build/vfs_fonts.js?url';
+import { base64DepuisOctets, octetsDepuisBase64 } from './base64';
 import { preparerDefinitionPdf } from './glyphes-pdf';
 
 interface PdfMake {
@@ -10,7 +13,7 @@ interface PdfMake {
     definition: TDocumentDefinitions,
     tableLayouts?: unknown,
     fonts?: TFontDictionary,
-    vfs?: Record<string, string>,
+    vfs?: FichiersPolices,
   ): { getStream(): FluxPdf };
 }
 
@@ -22,16 +25,19 @@ interface FluxPdf {
   end(): void;
 }
 
+/** pdfmake's virtual file system: font files by name, as Base64 text or as bytes. */
+export type FichiersPolices = Record<string, string | Uint8Array>;
+
 export interface MoteurPdf {
   pdfMake: PdfMake;
-  vfs: Record<string, string>;
+  vfs: FichiersPolices;
   polices: TFontDictionary;
 }
 
 const POLICE_DE_SECOURS = 'Roboto-Regular.ttf';
 
 /** The Roboto family; a variant missing from the bundle falls back to the regular face. */
-export function policesRoboto(vfs: Record<string, string>): TFontDictionary {
+export function policesRoboto(vfs: FichiersPolices): TFontDictionary {
   const variante = (fichier: string) => (Object.hasOwn(vfs, fichier) ? fichier : POLICE_DE_SECOURS);
   return {
     Roboto: {
@@ -43,30 +49,53 @@ export function policesRoboto(vfs: Record<string, string>): TFontDictionary {
   };
 }
 
-/** CommonJS bundles arrive as `default` (or as the module itself); older font bundles nest the files. */
+/** The CommonJS bundle arrives as `default` (or as the module itself). */
 function exportParDefaut<T>(module: unknown): T {
   const m = module as { default?: unknown };
   return (m && typeof m === 'object' && 'default' in m ? m.default : m) as T;
 }
 
-function lireVfs(module: unknown): Record<string, string> {
-  const brut = exportParDefaut<Record<string, unknown>>(module);
-  const imbrique = (brut as { pdfMake?: { vfs?: unknown }; vfs?: unknown }).pdfMake?.vfs ?? (brut as { vfs?: unknown }).vfs;
-  return (imbrique && typeof imbrique === 'object' ? imbrique : brut) as Record<string, string>;
+/** A font file named in the bundle's text: `"Roboto-Regular.ttf": "AAEAAA…"`. */
+const FICHIER_POLICE = /"([\w.-]+\.ttf)"\s*:\s*"([A-Za-z0-9+/=]*)"/g;
+
+/**
+ * The font files of the bundle's text. Each face is decoded on pdfmake's first read of it, so a
+ * document that draws no italics never decodes the italic faces.
+ */
+export function fichiersDuLotDePolices(texte: string): FichiersPolices {
+  const fichiers: FichiersPolices = {};
+  for (const [, nom, base64] of texte.matchAll(FICHIER_POLICE)) {
+    let octets: Uint8Array | undefined;
+    Object.defineProperty(fichiers, nom, { enumerable: true, get: () => (octets ??= octetsDepuisBase64(base64)) });
+  }
+  if (!Object.hasOwn(fichiers, POLICE_DE_SECOURS)) throw new Error('Polices PDF introuvables.');
+  return fichiers;
 }
 
+async function lirePolicesDuLot(): Promise<FichiersPolices> {
+  const reponse = await fetch(new URL(adressePolices, self.location.href));
+  if (!reponse.ok) throw new Error(`Polices PDF introuvables (${reponse.status}).`);
+  return fichiersDuLotDePolices(await reponse.text());
+}
+
+let sourcePolices: () => Promise<FichiersPolices> = lirePolicesDuLot;
 let chargement: Promise<MoteurPdf> | null = null;
 
+/** Replaces where the fonts come from (unit tests outside a browser); without argument, the bundle's file. */
+export function definirSourcePolices(source?: () => Promise<FichiersPolices>): void {
+  sourcePolices = source ?? lirePolicesDuLot;
+  chargement = null;
+}
+
 export function chargerMoteurPdf(): Promise<MoteurPdf> {
-  chargement ??= Promise.all([import('pdfmake/build/pdfmake.min'), import('pdfmake/build/vfs_fonts')])
-    .then(([modulePdf, moduleVfs]) => {
+  chargement ??= Promise.all([import('pdfmake/build/pdfmake.min'), sourcePolices()])
+    .then(([modulePdf, vfs]) => {
       const pdfMake = exportParDefaut<PdfMake>(modulePdf);
-      const vfs = lireVfs(moduleVfs);
       if (typeof pdfMake?.createPdf !== 'function') throw new Error('Moteur PDF introuvable.');
       return { pdfMake, vfs, polices: policesRoboto(vfs) };
     })
     .catch((erreur: unknown) => {
-      // A failed load (a chunk missing) is tried again by the next document.
+      // A failed load (a file missing) is tried again by the next document.
       chargement = null;
       throw erreur;
     });

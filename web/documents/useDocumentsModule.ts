@@ -19,6 +19,7 @@ import {
   messageAvecOrientation,
   messageErreurExport,
   messageErreurImpression,
+  prechaufferMoteurPdf,
 } from './pdf-export';
 import { nomFichierPdf, requeteFiche, requeteListe, type RequeteDocument } from './requete-document';
 import { MESSAGE_RECAPITULATIF_ENVOYE, ouvrirWhatsApp, recapitulatifWhatsApp } from './whatsapp';
@@ -48,6 +49,9 @@ export function useDocumentsModule(p: ParametresDocuments) {
   const [orientationFiche, setOrientationFiche] = useState<Orientation>(() => lireOrientation('fiche'));
   const listeChangee = useRef(false);
   const [apercu, setApercu] = useState<SujetApercu | null>(null);
+
+  // The list and the record view export PDFs: the engine warms up once the screen is idle.
+  useEffect(() => prechaufferMoteurPdf(), []);
 
   // Each visit of a module starts from the stored preferences.
   useEffect(() => {

@@ -15,6 +15,7 @@ type Documents = {
   apercu(o: OptionsDocument): void;
   pageImprimable(o: OptionsDocument): string;
   blocOrientation(): void;
+  prechauffer(): Promise<void>;
   whatsapp(message: string, numero?: string): Promise<{ ok: boolean; url: string; message: string }>;
   appels: string[];
 };
@@ -97,6 +98,18 @@ describe('PDF lus par poppler', () => {
     const sansVille = await exporterEtLire(page, { genre: 'fiche', orientation: 'landscape', structure: { villeSignature: '' } });
     expect(sansVille.pages[0]).toContain('Fait à ________, le');
     expect(sansVille.pages[0]).toContain('A4 Paysage · Page 1 sur 1');
+    expect(erreurs).toEqual([]);
+    await contexte.close();
+  });
+
+  it('moteur préchauffé à l’ouverture d’un écran : la fiche qui suit est complète', async () => {
+    const { contexte, page, erreurs } = await ouvrir();
+    await appeler(page, 'prechauffer');
+    const fiche = await exporterEtLire(page, { genre: 'fiche', orientation: 'portrait' });
+    expect(fiche.pages).toHaveLength(1);
+    for (const attendu of ['PROJET DE VOYAGE', 'Budget global', '2 450 000 FCFA', 'Signature et cachet', 'A4 Portrait · Page 1 sur 1']) {
+      expect(fiche.pages[0]).toContain(attendu);
+    }
     expect(erreurs).toEqual([]);
     await contexte.close();
   });

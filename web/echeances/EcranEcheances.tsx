@@ -1,13 +1,13 @@
 // The "Échéances" screen: every deadline item grouped by trip and severity, filterable by trip, with
 // the A4 schedule, a WhatsApp summary per trip and a calendar file. Loaded on first visit only.
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { Icone } from '../core/Icone';
 import { useShell } from '../core/ecran/contexte';
 import { hotePresent, invoquerHote } from '../core/hote';
 import { DEVISE_PAR_DEFAUT } from '../core/montants';
 import { base64DepuisTexte } from '../documents/base64';
 import { enregistrerFichier } from '../documents/livraison';
-import { exporterPdf, messageErreurExport } from '../documents/pdf-export';
+import { exporterPdf, messageErreurExport, prechaufferMoteurPdf } from '../documents/pdf-export';
 import { calendrierIcs } from './ics';
 import { CLASSE_SEVERITE, ID_SEVERITE, pluriel } from './presentation';
 import { SEVERITES, type Echeance } from './regles';
@@ -57,6 +57,8 @@ export default function EcranEcheances() {
   const [message, setMessage] = useState('');
   const [occupe, setOccupe] = useState(false);
   const [nombreGroupes, setNombreGroupes] = useState(GROUPES_PAR_PAGE);
+  // The deadlines export as a PDF list: the engine warms up once the screen is idle.
+  useEffect(() => prechaufferMoteurPdf(), []);
   const devise = s.structure.devise || DEVISE_PAR_DEFAUT;
 
   const groupes = useMemo<Groupe[]>(() => {

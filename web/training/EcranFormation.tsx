@@ -7,6 +7,7 @@ import { useShell } from '../core/ecran/contexte';
 import { CATALOGUE_MODULES } from '../core/catalogue';
 import type { DefinitionModule } from '../core/catalogue/types';
 import { CarteDiplome, CarteModuleFormation } from './CartesFormation';
+import { prechaufferMoteurPdf } from '../documents/pdf-export';
 import { ModaleTitre } from './ModaleTitre';
 import { modulesReussis, noterEvaluation, SEUIL_REUSSITE } from './notation';
 import { questionsModule } from './questions';
@@ -34,6 +35,8 @@ export function EcranFormation() {
   useEffect(() => {
     void recharger();
   }, [recharger]);
+  // Certificates and diplomas are PDFs: the engine warms up once the screen is idle.
+  useEffect(() => prechaufferMoteurPdf(), []);
 
   const questions = useMemo(() => (quiz ? questionsModule(quiz) : []), [quiz]);
   const reussis = modulesReussis(donnees.suivi, IDS_MODULES);

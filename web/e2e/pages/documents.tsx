@@ -14,7 +14,7 @@ import { dispositionParDefaut } from '../../documents/disposition-tableau';
 import { enregistrerFichier } from '../../documents/livraison';
 import type { Orientation } from '../../documents/orientation';
 import { construirePageImprimable } from '../../documents/page-imprimable';
-import { exporterFicheVierge, exporterPdf, genererPdfBase64 } from '../../documents/pdf-export';
+import { exporterFicheVierge, exporterPdf, genererPdfBase64, moteurPdfPrechauffe, prechaufferMoteurPdf } from '../../documents/pdf-export';
 import { nomFichierPdf, requeteFiche, requeteListe, type RequeteDocument } from '../../documents/requete-document';
 import { ouvrirWhatsApp } from '../../documents/whatsapp';
 
@@ -91,6 +91,11 @@ const documents = {
     const t0 = performance.now();
     const base64 = await genererPdfBase64(r);
     return { ms: performance.now() - t0, octets: Math.floor((base64.length * 3) / 4) };
+  },
+  /** As a screen that exports opens, without its idle delay; resolves once the worker is warm. */
+  prechauffer() {
+    prechaufferMoteurPdf(0);
+    return moteurPdfPrechauffe();
   },
   enregistrerTexte: (nom: string, base64: string) => enregistrerFichier(nom, 'text/plain', base64),
   whatsapp: (message: string, numero?: string) => ouvrirWhatsApp(message, numero),
