@@ -11,6 +11,7 @@ import {
   exporterPdf,
   genererPourApercu,
   messageAvecOrientation,
+  prechaufferMoteurPdf,
 } from './pdf-export';
 import { definirSourcePolices, fichiersDuLotDePolices, policesRoboto, rendreBase64, rendreOctets } from './pdf-moteur';
 import { definitionChauffe } from './chauffe-pdf';
@@ -105,4 +106,25 @@ describe('moteur et export PDF', () => {
     await expect(exporterPdf(requete, 'x', true)).rejects.toThrow();
     await expect(genererPourApercu(requete)).rejects.toThrow();
   }, 20_000);
+
+  it('une page de collaborateur ne précharge pas le moteur', async () => {
+    let workers = 0;
+    globale.Worker = class {
+      constructor() {
+        workers += 1;
+      }
+      postMessage() {}
+      terminate() {}
+    };
+    globale.document = { querySelector: (selecteur: string) => (selecteur.includes('zephal-wifi-host') ? {} : null) };
+    try {
+      definirRenduPdf();
+      prechaufferMoteurPdf(0);
+      await new Promise((fin) => setTimeout(fin, 20));
+      expect(workers).toBe(0);
+    } finally {
+      delete globale.Worker;
+      delete globale.document;
+    }
+  });
 });

@@ -11,6 +11,7 @@ import type { TDocumentDefinitions } from 'pdfmake/interfaces';
 import type { ImagesTitre } from '../training/titre-pdf';
 import type { Titre } from '../training/titre';
 import type { DemandePdf } from './demande-pdf';
+import { NOM_MARQUEUR } from '../team/client/detection';
 
 export const MIME_PDF = 'application/pdf';
 
@@ -97,6 +98,15 @@ export function definirRenduPdf(nouveau?: RenduPdf): void {
   rendu = nouveau ?? rendreDansWorker;
 }
 
+/**
+ * A collaborator's phone (the page the LAN host serves) warms nothing: most never export, and the
+ * engine would cost a low-end phone 2 MB of download and tens of MiB of memory. Its first PDF
+ * loads the engine then.
+ */
+function pageDeCollaborateur(): boolean {
+  return typeof document !== 'undefined' && document.querySelector(`meta[name="${NOM_MARQUEUR}"]`) !== null;
+}
+
 type AvecRepos = typeof globalThis & {
   requestIdleCallback?(rappel: () => void, options: { timeout: number }): number;
   cancelIdleCallback?(numero: number): void;
@@ -110,6 +120,7 @@ type AvecRepos = typeof globalThis & {
  */
 export function prechaufferMoteurPdf(delaiMs = DELAI_PRECHAUFFAGE_MS): () => void {
   if (prechauffageDemande || rendu !== rendreDansWorker || typeof Worker === 'undefined') return () => {};
+  if (pageDeCollaborateur()) return () => {};
   const g = globalThis as AvecRepos;
   let repos: number | undefined;
   const lancer = () => {
