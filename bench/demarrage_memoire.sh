@@ -63,5 +63,5 @@ for champ in premier_script_ms scripts_executes_ms pss_mib; do
   nav=$(mediane navigateur "$champ")
   printf '%-24s %10s %12s %8s %12s %18s\n' "$champ" "$nu" "$app" "$(ratio "$app" "$nu")" "$nav" "$(ratio "$nav" "$app")"
 done
-echo "Objectifs : premier script < 1000 ms et ≤ 1,15 × la page nue ; mémoire ≤ 1,2 × la page nue."
+echo "Objectifs : premier script < 1000 ms et ≤ 1,15 × la page nue ; scripts exécutés ≤ 1,10 × ; mémoire (PSS) ≤ 1,15 × la page nue."
 echo "Coquille navigateur : mesurée à côté de la fenêtre native, sans objectif (la fenêtre native reste le défaut)."
