@@ -61,10 +61,10 @@ bool est_page_entree(std::string_view chemin) {
 std::optional<zephal::Asset> lecture_application(std::string_view chemin) {
   auto asset = zephal::chercher_asset(chemin);
   if (!asset || !est_page_entree(chemin)) return asset;
-  std::string& page = asset->contenu;
+  std::string page(asset->octets());
   if (auto tete = page.find("<head>"); tete != std::string::npos) page.insert(tete + 6, kMarqueDebut);
   if (auto fin = page.find("</head>"); fin != std::string::npos) page.insert(fin, kMarqueFin);
-  return asset;
+  return zephal::Asset{std::move(page), asset->type_mime};
 }
 
 std::optional<zephal::Asset> lecture_nue(std::string_view chemin) {

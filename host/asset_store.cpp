@@ -29,13 +29,17 @@ const embarque::Entree* trouver(std::string_view cle) {
 // script bundle to every phone, and decompressing it each time bounded its rate.
 struct Decompresse {
   std::once_flag fait;
-  std::optional<std::string> contenu;
+  std::shared_ptr<const std::string> contenu;  // empty when the entry does not decompress
 };
 
-const std::optional<std::string>& contenu_de(const embarque::Entree& entree) {
+const std::shared_ptr<const std::string>& contenu_de(const embarque::Entree& entree) {
   static const std::unique_ptr<Decompresse[]> caches(new Decompresse[embarque::kNombreEntrees]);
   Decompresse& cache = caches[static_cast<std::size_t>(&entree - embarque::kEntrees)];
-  std::call_once(cache.fait, [&] { cache.contenu = decompresser(entree.compresse, entree.taille); });
+  std::call_once(cache.fait, [&] {
+    if (auto octets = decompresser(entree.compresse, entree.taille)) {
+      cache.contenu = std::make_shared<const std::string>(std::move(*octets));
+    }
+  });
   return cache.contenu;
 }
 
@@ -47,7 +51,7 @@ std::optional<Asset> chercher_asset(std::string_view chemin) {
   if (entree == nullptr) return std::nullopt;
   const auto& contenu = contenu_de(*entree);
   if (!contenu) return std::nullopt;
-  return Asset{*contenu, type_mime_pour(cle)};
+  return Asset{contenu, type_mime_pour(cle)};
 }
 
 }  // namespace zephal

@@ -1,14 +1,25 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zephal {
 
 struct Asset {
-  std::string contenu;         // decompressed bytes
+  // Decompressed bytes, shared with the store that keeps them: serving a file
+  // to every phone copies nothing.
+  std::shared_ptr<const std::string> contenu;
   std::string_view type_mime;  // from the file extension
+
+  Asset(std::shared_ptr<const std::string> octets, std::string_view type)
+      : contenu(std::move(octets)), type_mime(type) {}
+  Asset(std::string octets, std::string_view type)
+      : contenu(std::make_shared<const std::string>(std::move(octets))), type_mime(type) {}
+
+  std::string_view octets() const { return *contenu; }
 };
 
 // Looks a path up in the front end embedded at build time. The key is "/" + the

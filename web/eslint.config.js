@@ -40,7 +40,7 @@ export const MODULES_PURS = [
   'core/{mode-telephone,theme,stockage,roles,compte}.ts',
   'core/ecran/evenements.ts',
   'core/parametres/{pays,structure,preferences-formulaire}.ts',
-  'security/{hachage,inactivite,deverrouillage,assistant}.ts',
+  'security/{hachage,inactivite,deverrouillage,assistant,pbkdf2-wasm,derivation-sans-webcrypto}.ts',
   'echeances/{jours,regles,tableau,ics,sorties,avis}.ts',
 ];
 

@@ -1,10 +1,11 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import { pluginPbkdf2Wasm } from './security/pbkdf2-wasm.plugin.ts';
 
 // The built files are embedded in the host executable; the public folder holds
 // the icons, logos and page icon served under their own paths.
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), pluginPbkdf2Wasm()],
   publicDir: 'assets',
   base: '/',
   build: {
@@ -15,8 +16,9 @@ export default defineConfig({
     chunkSizeWarningLimit: 2500,
   },
   // ES workers keep their dynamic imports as separate chunks (the PDF worker loads pdfmake and its
-  // fonts in parallel, on first use).
-  worker: { format: 'es' },
+  // fonts in parallel, on first use). Worker bundles have their own plugins: the credential hash's
+  // worker embeds the WebAssembly PBKDF2.
+  worker: { format: 'es', plugins: () => [pluginPbkdf2Wasm()] },
   test: {
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['node_modules/**', 'dist/**', 'e2e/**'],

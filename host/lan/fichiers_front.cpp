@@ -82,12 +82,14 @@ ReponseHttp repondre_fichier_front(std::string_view chemin, const LectureAsset& 
   if (est_page_application(chemin)) {
     auto entree = chercher_fichier_front("index.html", lecture);
     if (!entree) return reponse_texte(404, "index.html introuvable");
-    return {200, std::string(kTypeHtml), inserer_marqueur(utf8_valide(entree->contenu))};
+    return {200, std::string(kTypeHtml), inserer_marqueur(utf8_valide(entree->octets()))};
   }
   auto fichier = chercher_fichier_front(chemin, lecture);
   if (!fichier) return reponse_texte(404, "Not Found");
   Cache cache = est_fichier_empreinte(chemin) ? Cache::Immuable : Cache::SansStockage;
-  return {200, std::string(fichier->type_mime), std::move(fichier->contenu), cache};
+  ReponseHttp reponse{200, std::string(fichier->type_mime), {}, cache};
+  reponse.corps_partage = std::move(fichier->contenu);
+  return reponse;
 }
 
 }  // namespace zephal::lan

@@ -20,10 +20,10 @@ std::string_view raison_statut(int code) {
   }
 }
 
-std::string serialiser_reponse(const ReponseHttp& reponse) {
+std::string serialiser_entete(const ReponseHttp& reponse) {
   std::string tete = "HTTP/1.1 " + std::to_string(reponse.code) + " " + std::string(raison_statut(reponse.code)) +
                      "\r\nContent-Type: " + reponse.type +
-                     "\r\nContent-Length: " + std::to_string(reponse.corps.size()) + "\r\nCache-Control: " +
+                     "\r\nContent-Length: " + std::to_string(reponse.octets_corps().size()) + "\r\nCache-Control: " +
                      (reponse.cache == Cache::Immuable ? "public, max-age=31536000, immutable" : "no-store") + "\r\n";
   if (reponse.type.starts_with("text/html")) {
     // A page of another site must not show the join page in a frame and lure a
@@ -33,9 +33,12 @@ std::string serialiser_reponse(const ReponseHttp& reponse) {
   tete += "Connection: close\r\n";
   for (const auto& [nom, valeur] : reponse.entetes) tete += nom + ": " + valeur + "\r\n";
   tete += "\r\n";
-  std::string octets;
-  octets.reserve(tete.size() + reponse.corps.size());
-  octets.append(tete).append(reponse.corps);
+  return tete;
+}
+
+std::string serialiser_reponse(const ReponseHttp& reponse) {
+  std::string octets = serialiser_entete(reponse);
+  octets.append(reponse.octets_corps());
   return octets;
 }
 

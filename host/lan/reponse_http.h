@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,12 +27,20 @@ struct ReponseHttp {
   Cache cache = Cache::SansStockage;
   // Further headers, written after the fixed ones in this order.
   std::vector<std::pair<std::string, std::string>> entetes = {};
+  // A body shared with its owner (an embedded file, kept for the process's life):
+  // when set, it is the body and `corps` stays empty, so that a file sent to
+  // every phone is never copied per request.
+  std::shared_ptr<const std::string> corps_partage = nullptr;
+
+  std::string_view octets_corps() const { return corps_partage ? std::string_view(*corps_partage) : corps; }
 };
 
 std::string_view raison_statut(int code);
 
 // Status line, the headers in their fixed order (HTML answers add the two that
-// forbid framing the page), blank line, body.
+// forbid framing the page), blank line.
+std::string serialiser_entete(const ReponseHttp& reponse);
+// The header block followed by the body.
 std::string serialiser_reponse(const ReponseHttp& reponse);
 
 ReponseHttp reponse_json(int code, const Json& document);

@@ -57,6 +57,11 @@ struct Transfert {
 Transfert recevoir(Socket socket, char* tampon, std::size_t taille);
 // Never raises a signal when the client has gone.
 Transfert envoyer(Socket socket, const char* octets, std::size_t taille);
+// The pieces in order, in one call (an answer's header block and its shared
+// body leave together, without being joined first); only the first
+// kMorceauxEnvoyesMax are looked at.
+inline constexpr std::size_t kMorceauxEnvoyesMax = 8;
+Transfert envoyer(Socket socket, std::span<const std::string_view> morceaux);
 
 enum class Sens { Envoi, Tout };
 void couper(Socket socket, Sens sens);

@@ -5,9 +5,11 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -86,6 +88,21 @@ Transfert recevoir(Socket socket, char* tampon, std::size_t taille) {
 
 Transfert envoyer(Socket socket, const char* octets, std::size_t taille) {
   ssize_t ecrits = ::send(fd(socket), octets, taille, MSG_NOSIGNAL);
+  if (ecrits >= 0) return {Etat::Fait, static_cast<std::size_t>(ecrits)};
+  return {etat_echec()};
+}
+
+Transfert envoyer(Socket socket, std::span<const std::string_view> morceaux) {
+  std::array<iovec, kMorceauxEnvoyesMax> tampons{};
+  std::size_t nombre = 0;
+  for (std::string_view m : morceaux) {
+    if (nombre == tampons.size()) break;
+    tampons[nombre++] = iovec{const_cast<char*>(m.data()), m.size()};
+  }
+  msghdr message{};
+  message.msg_iov = tampons.data();
+  message.msg_iovlen = nombre;
+  ssize_t ecrits = ::sendmsg(fd(socket), &message, MSG_NOSIGNAL);
   if (ecrits >= 0) return {Etat::Fait, static_cast<std::size_t>(ecrits)};
   return {etat_echec()};
 }

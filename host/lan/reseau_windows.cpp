@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <string>
 #include <utility>
@@ -31,7 +32,9 @@ Socket de(SOCKET socket) { return socket == INVALID_SOCKET ? kAucunSocket : stat
 Etat etat_echec() {
   int numero = WSAGetLastError();
   if (numero == WSAEWOULDBLOCK) return Etat::Attente;
-  if (numero == WSAEINTR || numero == WSAECONNABORTED) return Etat::Interrompu;
+  if (numero == WSAEINTR) return Etat::Interrompu;
+  // WSAECONNABORTED on a connected socket means the connection is gone: asking
+  // again would get the same answer for ever (only accept may go on, below).
   return Etat::Erreur;
 }
 
@@ -103,7 +106,11 @@ Acceptation accepter(Socket ecoute) {
   sockaddr_in pair{};
   int taille = sizeof pair;
   SOCKET s = accept(s_(ecoute), reinterpret_cast<sockaddr*>(&pair), &taille);
-  if (s == INVALID_SOCKET) return {etat_echec(), kAucunSocket, {}};
+  if (s == INVALID_SOCKET) {
+    // A client that left before being accepted: the next one may be waiting.
+    if (WSAGetLastError() == WSAECONNABORTED) return {Etat::Interrompu, kAucunSocket, {}};
+    return {etat_echec(), kAucunSocket, {}};
+  }
   char texte[INET_ADDRSTRLEN] = {};
   inet_ntop(AF_INET, &pair.sin_addr, texte, sizeof texte);
   // An accepted socket takes the listening socket's mode; said again to be sure.
@@ -123,6 +130,18 @@ Transfert recevoir(Socket socket, char* tampon, std::size_t taille) {
 Transfert envoyer(Socket socket, const char* octets, std::size_t taille) {
   int ecrits = send(s_(socket), octets, static_cast<int>(std::min<std::size_t>(taille, INT_MAX)), 0);
   if (ecrits >= 0) return {Etat::Fait, static_cast<std::size_t>(ecrits)};
+  return {etat_echec()};
+}
+
+Transfert envoyer(Socket socket, std::span<const std::string_view> morceaux) {
+  std::array<WSABUF, kMorceauxEnvoyesMax> tampons{};
+  DWORD nombre = 0;
+  for (std::string_view m : morceaux) {
+    if (nombre == tampons.size()) break;
+    tampons[nombre++] = WSABUF{static_cast<ULONG>(std::min<std::size_t>(m.size(), INT_MAX)), const_cast<char*>(m.data())};
+  }
+  DWORD ecrits = 0;
+  if (WSASend(s_(socket), tampons.data(), nombre, &ecrits, 0, nullptr, nullptr) == 0) return {Etat::Fait, ecrits};
   return {etat_echec()};
 }
 

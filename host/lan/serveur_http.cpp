@@ -1,7 +1,9 @@
 #include "lan/serveur_http.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -34,13 +36,24 @@ bool attendre(Socket fd, short evenement, int delai_ms) {
   return prets && *prets > 0;
 }
 
-// Writes everything, waiting at most kDelaiEcriture each time the client takes
+// Writes every piece, waiting at most kDelaiEcriture each time the client takes
 // nothing. Failures end the answer; the socket is closed by the caller anyway.
-void ecrire_tout(Socket fd, std::string_view octets) {
-  while (!octets.empty()) {
-    reseau::Transfert envoi = reseau::envoyer(fd, octets.data(), octets.size());
+void ecrire_tout(Socket fd, std::string_view tete, std::string_view corps) {
+  std::array<std::string_view, 2> morceaux{tete, corps};
+  std::span<std::string_view> reste(morceaux);
+  while (!reste.empty()) {
+    if (reste.front().empty()) {
+      reste = reste.subspan(1);
+      continue;
+    }
+    reseau::Transfert envoi = reseau::envoyer(fd, reste);
     if (envoi.etat == Etat::Fait && envoi.octets > 0) {
-      octets.remove_prefix(envoi.octets);
+      for (std::size_t envoye = envoi.octets; envoye > 0 && !reste.empty();) {
+        std::size_t pris = std::min(envoye, reste.front().size());
+        reste.front().remove_prefix(pris);
+        envoye -= pris;
+        if (reste.front().empty()) reste = reste.subspan(1);
+      }
       continue;
     }
     if (envoi.etat == Etat::Interrompu) continue;
@@ -70,16 +83,16 @@ void terminer_envoi(Socket fd) {
   }
 }
 
-void servir(Socket fd, RequeteHttp requete, Repondeur repondeur, std::shared_ptr<SuiviConnexions> suivi) {
+void servir(Socket fd, const RequeteHttp& requete, const Repondeur& repondeur, SuiviConnexions& suivi) {
   ReponseHttp reponse;
   try {
     reponse = repondeur(requete);
   } catch (const std::exception&) {
     reponse = reponse_erreur(500, "Erreur interne du serveur Wi-Fi local.");
   }
-  ecrire_tout(fd, serialiser_reponse(reponse));
+  ecrire_tout(fd, serialiser_entete(reponse), reponse.octets_corps());
   terminer_envoi(fd);
-  suivi->fermer(fd);
+  suivi.fermer(fd);
 }
 
 enum class Avancement { EnCours, Complete, Abandonnee };
@@ -183,20 +196,23 @@ struct ConnexionEnLecture {
 };
 
 // Makes room for one more connection of `adresse` when it already has
-// kConnexionsParAdresseMax being received: its oldest is read once more (its
-// request may have arrived meanwhile) and, still incomplete, closed.
+// kConnexionsParAdresseMax being received: each is read once more (its request
+// may have arrived meanwhile) and, still too many, the oldest is closed.
 void faire_place_pour(std::vector<ConnexionEnLecture>& connexions, const std::string& adresse,
                       const BudgetCorps& budget) {
-  std::size_t en_cours = 0;
-  ConnexionEnLecture* plus_ancienne = nullptr;
+  auto en_cours = [&] {
+    return static_cast<std::size_t>(std::count_if(connexions.begin(), connexions.end(), [&](const auto& c) {
+      return c.avancement == Avancement::EnCours && c.adresse == adresse;
+    }));
+  };
+  if (en_cours() < kConnexionsParAdresseMax) return;
   for (ConnexionEnLecture& c : connexions) {
-    if (c.avancement != Avancement::EnCours || c.adresse != adresse) continue;
-    if (plus_ancienne == nullptr) plus_ancienne = &c;
-    ++en_cours;
+    if (c.avancement == Avancement::EnCours && c.adresse == adresse) c.lire(budget);
   }
-  if (en_cours < kConnexionsParAdresseMax || plus_ancienne == nullptr) return;
-  plus_ancienne->lire(budget);
-  if (plus_ancienne->avancement != Avancement::EnCours) return;
+  if (en_cours() < kConnexionsParAdresseMax) return;
+  auto plus_ancienne = std::find_if(connexions.begin(), connexions.end(), [&](const auto& c) {
+    return c.avancement == Avancement::EnCours && c.adresse == adresse;
+  });
   reseau::fermer(plus_ancienne->fd);
   plus_ancienne->fd = reseau::kAucunSocket;
   plus_ancienne->avancement = Avancement::Abandonnee;
@@ -364,6 +380,9 @@ void ServeurHttp::boucle() {
             continue;
           }
           connexions.emplace_back(acceptee.socket, std::move(acceptee.adresse), Horloge::now());
+          // A request usually follows its connection at once: read now, it is
+          // answered in this turn instead of the next.
+          connexions.back().lire(budget_);
           continue;
         }
         if (acceptee.etat == Etat::Interrompu) continue;
@@ -374,6 +393,7 @@ void ServeurHttp::boucle() {
 
     maintenant = Horloge::now();
     std::vector<ConnexionEnLecture> restantes;
+    std::vector<ConnexionEnLecture> completes;
     restantes.reserve(connexions.size());
     for (ConnexionEnLecture& c : connexions) {
       c.verifier_delais(maintenant);
@@ -382,17 +402,21 @@ void ServeurHttp::boucle() {
       } else if (c.avancement == Avancement::Abandonnee || !suivi_->ajouter(c.fd)) {
         if (c.fd != reseau::kAucunSocket) reseau::fermer(c.fd);
       } else {
-        Socket fd = c.fd;
-        try {
-          std::thread(servir, fd, std::move(c).requete_complete(), repondeur_, suivi_).detach();
-        } catch (const std::system_error&) {
-          // No thread for this one: it is closed unanswered and the server goes on.
-          suivi_->fermer(fd);
-        }
+        completes.push_back(std::move(c));
       }
     }
     connexions = std::move(restantes);
+    // Counted before any answer leaves: a client that has its answer finds its
+    // connection no longer counted as being received.
     en_lecture_.store(connexions.size());
+    for (ConnexionEnLecture& c : completes) {
+      Socket fd = c.fd;
+      // The suivi outlives the task: its end waits for its threads.
+      bool confiee = suivi_->confier([fd, requete = std::move(c).requete_complete(), repondeur = repondeur_,
+                                      suivi = suivi_.get()] { servir(fd, requete, repondeur, *suivi); });
+      // No thread for this one: it is closed unanswered and the server goes on.
+      if (!confiee) suivi_->fermer(fd);
+    }
   }
 
   for (const ConnexionEnLecture& c : connexions) {

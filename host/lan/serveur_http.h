@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "lan/fils_reponse.h"
 #include "lan/reponse_http.h"
 #include "lan/requete_http.h"
 #include "lan/reseau.h"
@@ -22,8 +23,8 @@
 //
 // One thread (the accept thread) accepts connections and reads their requests
 // with poll(), so a connection that sends slowly or nothing costs a socket, not a
-// thread. A complete request gets its own short-lived thread, which computes the
-// answer and writes it. Bodies are kept only up to their route's budget; the
+// thread. A complete request goes to a thread of its own, taken from those kept
+// for reuse, which computes the answer and writes it. Bodies are kept only up to their route's budget; the
 // rest is read and dropped.
 namespace zephal::lan {
 
@@ -83,19 +84,25 @@ std::size_t plafond_lecture(std::size_t limite_descripteurs);
 // browser shell's socket, unreachable from the network.
 std::expected<SocketEcoute, std::string> ouvrir_socket_boucle_locale(std::uint16_t port);
 
-// The sockets being answered, shared by every server of a runtime: it caps their
-// number and lets the runtime's end cut them and wait for their threads.
+// The sockets being answered and the threads answering them, shared by every
+// server of a runtime: it caps their number and lets the runtime's end cut them
+// and wait for their answers.
 class SuiviConnexions {
  public:
   bool ajouter(reseau::Socket fd);  // false when kConnexionsServiesMax are already answered
   void fermer(reseau::Socket fd);   // closes the socket and forgets it
   std::size_t nombre() const;
   void couper_et_attendre();
+  // Runs an answer on a kept thread (see FilsReponse); false when none is given.
+  bool confier(std::function<void()> reponse) { return fils_.confier(std::move(reponse)); }
+  std::size_t fils() const { return fils_.fils(); }
 
  private:
   mutable std::mutex verrou_;
   std::condition_variable vide_;
   std::set<reseau::Socket> sockets_;
+  // Last, so that it is destroyed first: its threads still call fermer().
+  FilsReponse fils_{kConnexionsServiesMax};
 };
 
 class ServeurHttp {

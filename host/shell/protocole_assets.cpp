@@ -9,7 +9,7 @@ constexpr std::string_view kPolitiqueBase =
 ReponseAsset depuis(Asset asset) {
   ReponseAsset reponse;
   reponse.type_mime = std::string(asset.type_mime);
-  reponse.contenu = std::move(asset.contenu);
+  reponse.contenu = std::string(asset.octets());
   if (reponse.type_mime.starts_with("text/html")) reponse.politique_securite = politique_securite_contenu();
   return reponse;
 }

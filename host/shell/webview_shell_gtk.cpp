@@ -156,8 +156,8 @@ class ShellGtk final : public Shell {
     auto icone = configuration().lecture_asset(chemin);
     if (!icone) return;
     GdkPixbufLoader* lecteur = gdk_pixbuf_loader_new();
-    const bool ecrit = gdk_pixbuf_loader_write(lecteur, reinterpret_cast<const guchar*>(icone->contenu.data()),
-                                               icone->contenu.size(), nullptr);
+    const bool ecrit = gdk_pixbuf_loader_write(lecteur, reinterpret_cast<const guchar*>(icone->octets().data()),
+                                               icone->octets().size(), nullptr);
     // Closed in every case: a loader must be closed before it is released.
     const bool ferme = gdk_pixbuf_loader_close(lecteur, nullptr);
     if (ecrit && ferme) {

@@ -285,9 +285,9 @@ class ShellWebView2 final : public Shell {
     const std::string& chemin = configuration().icone;
     if (chemin.empty()) return nullptr;
     auto image = configuration().lecture_asset(chemin);
-    if (!image || image->contenu.empty()) return nullptr;
-    return ::CreateIconFromResourceEx(reinterpret_cast<PBYTE>(image->contenu.data()),
-                                      static_cast<DWORD>(image->contenu.size()), TRUE, 0x00030000, 0, 0,
+    if (!image || image->octets().empty()) return nullptr;
+    return ::CreateIconFromResourceEx(reinterpret_cast<PBYTE>(const_cast<char*>(image->octets().data())),
+                                      static_cast<DWORD>(image->octets().size()), TRUE, 0x00030000, 0, 0,
                                       LR_DEFAULTCOLOR);
   }
 

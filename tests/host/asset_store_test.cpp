@@ -23,7 +23,7 @@ TEST(AssetStore, ChaqueFichierDuFrontEstRenduOctetPourOctet) {
     const std::string chemin = std::string(1, '/').append(fs::relative(element.path(), dist).generic_string());
     auto asset = chercher_asset(chemin);
     ASSERT_TRUE(asset.has_value()) << chemin;
-    EXPECT_TRUE(asset->contenu == lire_fichier(element.path())) << chemin;
+    EXPECT_TRUE(asset->octets() == lire_fichier(element.path())) << chemin;
     EXPECT_EQ(asset->type_mime, type_mime_pour(chemin)) << chemin;
     ++fichiers;
   }
@@ -38,7 +38,7 @@ TEST(AssetStore, CleDuChemin) {
   for (std::string_view chemin : {"index.html", "///index.html", "/index.html?invite=123456"}) {
     auto autre = chercher_asset(chemin);
     ASSERT_TRUE(autre.has_value()) << chemin;
-    EXPECT_EQ(autre->contenu, index->contenu) << chemin;
+    EXPECT_EQ(autre->octets(), index->octets()) << chemin;
   }
   for (std::string_view absent : {"/", "", "/rejoindre-equipe", "/assets/absent.js", "/INDEX.HTML", "/index.html/"}) {
     EXPECT_FALSE(chercher_asset(absent).has_value()) << absent;

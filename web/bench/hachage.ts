@@ -1,14 +1,16 @@
 // Runs in chromium for hachage.mesure.ts: the credential hash (PBKDF2-HMAC-SHA-256,
-// 600,000 iterations) by the browser's Web Crypto, and by the library path that
-// pages without Web Crypto use (a collaborator's phone), in its worker.
-import { hacherSansWebCrypto, hacherWebCrypto, ITERATIONS_SECRET } from '../security/hachage';
+// 600,000 iterations) by the browser's Web Crypto, and by the paths of pages
+// without Web Crypto (a collaborator's phone), each in its worker: our
+// WebAssembly module, and the @noble/hashes library it falls back to.
+import { hacherDansWorker, hacherWebCrypto, ITERATIONS_SECRET } from '../security/hachage';
 import { avecVeille } from './veille';
 
 const DEMANDE = { secret: 'motdepasse-2026', selHex: '00112233445566778899aabbccddeeff', iterations: ITERATIONS_SECRET };
 
 const mesures = {
-  webCrypto: () => avecVeille(() => hacherWebCrypto(DEMANDE)),
-  bibliotheque: () => avecVeille(() => hacherSansWebCrypto(DEMANDE)),
+  webCrypto: () => avecVeille(async () => ({ hash: await hacherWebCrypto(DEMANDE), moteur: 'web-crypto' })),
+  webAssembly: () => avecVeille(() => hacherDansWorker(DEMANDE)),
+  bibliotheque: () => avecVeille(() => hacherDansWorker(DEMANDE, 'bibliotheque')),
 };
 
 export type MesuresHachage = typeof mesures;

@@ -4,23 +4,21 @@
 //
 // Web Crypto derives off the interface thread. Pages that are not a secure
 // context (a collaborator's phone on http://192.168.x.x) have no crypto.subtle:
-// there the audited @noble/hashes implementation runs in a worker, or yields to
+// there our WebAssembly PBKDF2 runs in a worker (the audited @noble/hashes
+// library where the page cannot run WebAssembly), or on this thread yielding to
 // the interface between slices when no worker can be started.
-import { pbkdf2Async } from '@noble/hashes/pbkdf2.js';
-import { sha256 } from '@noble/hashes/sha2.js';
 import { bytesToHex, hexToBytes, utf8ToBytes } from '@noble/hashes/utils.js';
 import { octetsAleatoires } from '../core/crypto/aleatoire';
 import { octetsEnHex } from '../core/crypto/empreinte';
+import type { DemandeHachage, MoteurHachage, ResultatDerivation } from './derivation-sans-webcrypto';
+
+export type { DemandeHachage, MoteurHachage, ResultatDerivation };
 
 export const ITERATIONS_SECRET = 600_000;
 export const OCTETS_SEL = 16;
 const OCTETS_HASH = 32;
-
-export interface DemandeHachage {
-  secret: string;
-  selHex: string;
-  iterations: number;
-}
+/** How often the derivation gives the interface thread back when it runs there, in ms. */
+const PAUSE_INTERFACE_MS = 10;
 
 /** Hash of a PIN or password with a salt given as hex text. Rejects on a malformed salt. */
 export async function hacherSecret(
@@ -47,12 +45,12 @@ export async function hacherWebCrypto({ secret, selHex, iterations }: DemandeHac
   return bytesToHex(new Uint8Array(bits));
 }
 
-/** The library path: in a worker when the page can start one, else yielding on this thread. */
+/** Without Web Crypto: in a worker when the page can start one, else yielding on this thread. */
 export async function hacherSansWebCrypto(demande: DemandeHachage): Promise<string> {
   hexToBytes(demande.selHex); // reject a malformed salt before starting a worker
   if (typeof Worker !== 'undefined') {
     try {
-      return await hacherDansWorker(demande);
+      return (await hacherDansWorker(demande)).hash;
     } catch {
       // A worker that cannot start (blocked by policy, unsupported) falls through.
     }
@@ -60,31 +58,35 @@ export async function hacherSansWebCrypto(demande: DemandeHachage): Promise<stri
   return hacherEnTranches(demande);
 }
 
-/** Runs on the calling thread, giving control back to the interface every few milliseconds. */
-export async function hacherEnTranches({ secret, selHex, iterations }: DemandeHachage): Promise<string> {
-  const octets = await pbkdf2Async(sha256, utf8ToBytes(secret), hexToBytes(selHex), {
-    c: iterations,
-    dkLen: OCTETS_HASH,
-    asyncTick: 10,
-  });
-  return bytesToHex(octets);
+/**
+ * Runs on the calling thread, giving control back to the interface every few milliseconds. Loaded
+ * on first use: secure pages never need the module or the library.
+ */
+export async function hacherEnTranches(demande: DemandeHachage): Promise<string> {
+  const { deriverSansWebCrypto } = await import('./derivation-sans-webcrypto');
+  return (await deriverSansWebCrypto(demande, { pauseMs: PAUSE_INTERFACE_MS })).hash;
 }
 
-function hacherDansWorker(demande: DemandeHachage): Promise<string> {
+/**
+ * In a worker of its own. `moteur` forces one engine (the benchmark compares them); the answer
+ * says which one ran.
+ */
+export function hacherDansWorker(demande: DemandeHachage, moteur?: MoteurHachage): Promise<ResultatDerivation> {
   return new Promise((resolve, reject) => {
     const worker = new Worker(new URL('./pbkdf2.worker.ts', import.meta.url), { type: 'module' });
     const fin = () => worker.terminate();
-    worker.onmessage = (evenement: MessageEvent<{ hash?: string; erreur?: string }>) => {
+    worker.onmessage = (evenement: MessageEvent<Partial<ResultatDerivation> & { erreur?: string }>) => {
       fin();
-      if (typeof evenement.data?.hash === 'string') resolve(evenement.data.hash);
-      else reject(new Error(evenement.data?.erreur ?? 'Calcul de l’empreinte impossible.'));
+      const { hash, moteur: utilise, erreur } = evenement.data ?? {};
+      if (typeof hash === 'string' && utilise) resolve({ hash, moteur: utilise });
+      else reject(new Error(erreur ?? 'Calcul de l’empreinte impossible.'));
     };
     worker.onerror = (evenement) => {
       evenement.preventDefault();
       fin();
       reject(new Error('Worker indisponible.'));
     };
-    worker.postMessage(demande);
+    worker.postMessage({ ...demande, moteur });
   });
 }
 

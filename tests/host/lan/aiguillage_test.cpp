@@ -54,7 +54,7 @@ TEST_F(Aiguillage, TableDeDispatch) {
     EXPECT_EQ(r.code, c.code) << c.methode << " " << c.cible;
     EXPECT_EQ(r.type, c.type) << c.methode << " " << c.cible;
     if (c.code != 200 || !c.corps.empty()) {
-      EXPECT_EQ(r.corps, c.corps) << c.methode << " " << c.cible;
+      EXPECT_EQ(r.octets_corps(), c.corps) << c.methode << " " << c.cible;
     }
   }
   EXPECT_EQ(banc.brut("GET", "/api/wifi/info").type, kTypeJson);

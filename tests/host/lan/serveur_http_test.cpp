@@ -27,6 +27,25 @@ TEST_F(ServeurHttp, ReponseCompleteEtFermeture) {
   EXPECT_NE(gros.entete.find("Content-Length: 1048576\r\n"), std::string::npos);
 }
 
+TEST_F(ServeurHttp, ClientPartiAvantLaFinDeLaReponse) {
+  // A phone that leaves while a 1 MiB file is sent to it: its connection is
+  // reset, the answer ends there and the server is free for the next ones.
+  for (int i = 0; i < 4; ++i) {
+    reseau::Socket fd = connecter_tcp(static_cast<std::uint16_t>(port));
+    std::string brut = "GET /assets/gros.js HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    reseau::envoyer(fd, brut.data(), brut.size());
+    char debut[16];
+    reseau::recevoir(fd, debut, sizeof debut);  // the answer has started
+    reseau::fermer(fd);                         // unread bytes: the system resets the connection
+  }
+  auto debut = std::chrono::steady_clock::now();
+  while (runtime->connexions_servies() > 0 && std::chrono::steady_clock::now() - debut < 10 * kDelaiRaisonnable) {
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_EQ(runtime->connexions_servies(), 0u);
+  EXPECT_EQ(requete(port, "GET", "/api/wifi/info").code, 200);
+}
+
 TEST_F(ServeurHttp, RequeteEnPlusieursSegments) {
   std::string corps = R"({"code":"777777"})";
   std::string entete = "POST /api/wifi/rejoindre HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +

@@ -23,6 +23,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import react from '@vitejs/plugin-react';
 import { build } from 'vite';
+import { pluginPbkdf2Wasm } from '../../security/pbkdf2-wasm.plugin';
 import { demarrerServeurStatique } from './serveur-statique';
 
 /** The web/ folder: entries are given relative to it. */
@@ -56,9 +57,10 @@ export async function construirePagesDeTest(entrees: string[]): Promise<string> 
       base: '/',
       publicDir: resolve(DOSSIER_WEB, 'assets'),
       logLevel: 'warn',
-      plugins: [react()],
-      // As in the application's build: workers keep their dynamic imports as separate chunks.
-      worker: { format: 'es' },
+      plugins: [react(), pluginPbkdf2Wasm()],
+      // As in the application's build: workers keep their dynamic imports as separate chunks, and
+      // embed the WebAssembly PBKDF2.
+      worker: { format: 'es', plugins: () => [pluginPbkdf2Wasm()] },
       build: {
         outDir: dossier,
         emptyOutDir: false,
