@@ -20,6 +20,7 @@ import { DOSSIER_WEB } from './support/page-de-test';
 
 const EXE = resolve(DOSSIER_WEB, '..', 'build-windows', 'zephal-trelmo-pro.exe');
 const actif = process.env.ZEPHAL_E2E_WINE === '1';
+const DELAI_FIN_HOTE_MS = 60_000;
 
 describe.skipIf(!actif)('Windows build under Wine, browser shell driven by chromium', () => {
   let prefixe: string;
@@ -54,8 +55,18 @@ describe.skipIf(!actif)('Windows build under Wine, browser shell driven by chrom
 
   afterAll(async () => {
     await navigateur?.close();
-    const code = await hote?.arreter();
-    if (hote) console.log(`zephal-trelmo-pro.exe terminé (code ${code}) ${hote.erreurs()}`);
+    // The host ends once its input closes, as it does when its browser ends; one that
+    // lingers keeps its port and the next launch cannot open.
+    let fin: number | null | 'bloqué' = null;
+    let minuterie: NodeJS.Timeout | undefined;
+    if (hote) {
+      fin = await Promise.race([
+        hote.arreter(),
+        new Promise<'bloqué'>((ok) => (minuterie = setTimeout(() => ok('bloqué'), DELAI_FIN_HOTE_MS))),
+      ]);
+      clearTimeout(minuterie);
+      console.log(`zephal-trelmo-pro.exe : ${fin === 'bloqué' ? 'toujours en marche' : `terminé (code ${fin})`} ${hote.erreurs()}`);
+    }
     if (prefixe) {
       try {
         execFileSync('wineserver', ['-k'], { env, stdio: 'ignore' });
@@ -64,7 +75,8 @@ describe.skipIf(!actif)('Windows build under Wine, browser shell driven by chrom
       }
       rmSync(prefixe, { recursive: true, force: true });
     }
-  });
+    if (hote) expect(fin, `zephal-trelmo-pro.exe ne s'est pas terminé ${DELAI_FIN_HOTE_MS / 1000} s après la fermeture de son entrée`).toBe(0);
+  }, 120_000);
 
   it('owner, a saved trip and its PDF in the Documents folder of the Wine prefix', async () => {
     expect(hote.adresse).toMatch(/^http:\/\/127\.0\.0\.1:\d+\/__zephal\/ouverture\?secret=[0-9a-f]{64}$/);
