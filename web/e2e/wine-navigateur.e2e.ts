@@ -8,7 +8,7 @@
  */
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { tmpdir, userInfo } from 'node:os';
 import { join, resolve } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -20,6 +20,7 @@ import { DOSSIER_WEB } from './support/page-de-test';
 
 const EXE = resolve(DOSSIER_WEB, '..', 'build-windows', 'zephal-trelmo-pro.exe');
 const actif = process.env.ZEPHAL_E2E_WINE === '1';
+const DELAI_FIN_HOTE_MS = 60_000;
 
 describe.skipIf(!actif)('Windows build under Wine, browser shell driven by chromium', () => {
   let prefixe: string;
@@ -27,6 +28,8 @@ describe.skipIf(!actif)('Windows build under Wine, browser shell driven by chrom
   let navigateur: Browser;
   let maitre: Page;
   let env: Record<string, string>;
+  /** Script errors of the owner's page, which must stay empty. */
+  const erreursPage: string[] = [];
 
   const texte = async (page: Page, testId: string) => ((await page.getByTestId(testId).textContent()) ?? '').trim();
 
@@ -47,12 +50,23 @@ describe.skipIf(!actif)('Windows build under Wine, browser shell driven by chrom
     hote = await demarrerHoteNavigateur(prefixe, ['wine', EXE], env);
     navigateur = await lancerChromium({ args: [REGLE_HOTE_LAN] });
     maitre = await (await nouveauContexte(navigateur)).newPage();
+    maitre.on('pageerror', (e) => erreursPage.push(e.message));
   }, 300_000);
 
   afterAll(async () => {
     await navigateur?.close();
-    const code = await hote?.arreter();
-    if (hote) console.log(`zephal-trelmo-pro.exe terminé (code ${code}) ${hote.erreurs()}`);
+    // The host ends once its input closes, as it does when its browser ends; one that
+    // lingers keeps its port and the next launch cannot open.
+    let fin: number | null | 'bloqué' = null;
+    let minuterie: NodeJS.Timeout | undefined;
+    if (hote) {
+      fin = await Promise.race([
+        hote.arreter(),
+        new Promise<'bloqué'>((ok) => (minuterie = setTimeout(() => ok('bloqué'), DELAI_FIN_HOTE_MS))),
+      ]);
+      clearTimeout(minuterie);
+      console.log(`zephal-trelmo-pro.exe : ${fin === 'bloqué' ? 'toujours en marche' : `terminé (code ${fin})`} ${hote.erreurs()}`);
+    }
     if (prefixe) {
       try {
         execFileSync('wineserver', ['-k'], { env, stdio: 'ignore' });
@@ -61,7 +75,8 @@ describe.skipIf(!actif)('Windows build under Wine, browser shell driven by chrom
       }
       rmSync(prefixe, { recursive: true, force: true });
     }
-  });
+    if (hote) expect(fin, `zephal-trelmo-pro.exe ne s'est pas terminé ${DELAI_FIN_HOTE_MS / 1000} s après la fermeture de son entrée`).toBe(0);
+  }, 120_000);
 
   it('owner, a saved trip and its PDF in the Documents folder of the Wine prefix', async () => {
     expect(hote.adresse).toMatch(/^http:\/\/127\.0\.0\.1:\d+\/__zephal\/ouverture\?secret=[0-9a-f]{64}$/);
@@ -75,6 +90,9 @@ describe.skipIf(!actif)('Windows build under Wine, browser shell driven by chrom
     await maitre.getByTestId('champ-destination').fill('Dakar (Wine)');
     await maitre.getByTestId('champ-voyageur_nom').fill('Awa Diop');
     await maitre.getByTestId('champ-nb_voyageurs').fill('1');
+    // Budget and amount paid are required: without them the form stays open and says so.
+    await maitre.getByTestId('champ-montant_attendu').fill('900000');
+    await maitre.getByTestId('champ-montant_verse').fill('0');
     await maitre.getByTestId('bouton-enregistrer').click();
     await expect.poll(() => maitre.getByTestId('liste-module1').textContent(), { timeout: 15_000 }).toContain('Dakar (Wine)');
 
@@ -82,15 +100,16 @@ describe.skipIf(!actif)('Windows build under Wine, browser shell driven by chrom
     await maitre.getByTestId('pdf-module1').click();
     const message = maitre.getByTestId('message-info-module').locator('span');
     await message.filter({ hasText: /^(Fichier|Erreur|Échec)/ }).waitFor({ timeout: 120_000 });
-    const utilisateurs = join(prefixe, 'drive_c', 'users');
-    const utilisateur = readdirSync(utilisateurs).find((nom) => existsSync(join(utilisateurs, nom, 'Documents')))!;
-    const dossier = join(utilisateurs, utilisateur, 'Documents', 'ZEPHAL Trelmo Pro');
+    // Wine names the prefix's user after the Unix account; "Public" has a Documents folder too.
+    const utilisateur = userInfo().username;
+    const dossier = join(prefixe, 'drive_c', 'users', utilisateur, 'Documents', 'ZEPHAL Trelmo Pro');
     const [nom] = readdirSync(dossier);
     expect(nom).toMatch(/^module1-portrait-\d{13}\.pdf$/);
     expect(await message.innerText()).toBe(
       `Fichier enregistré dans : C:\\users\\${utilisateur}\\Documents\\ZEPHAL Trelmo Pro\\${nom} (Portrait (A4 vertical))`,
     );
     expect(readFileSync(join(dossier, nom)).subarray(0, 5).toString()).toBe('%PDF-');
+    expect(erreursPage).toEqual([]);
   }, 300_000);
 
   it('LAN sharing started from the team screen, a phone joins on zephal-lan.test', async () => {
@@ -125,5 +144,6 @@ describe.skipIf(!actif)('Windows build under Wine, browser shell driven by chrom
     expect(await texte(telephone, 'statut-wifi-secondaire')).toBe('Connecté au Wi-Fi équipe');
     await ouvrirModule(telephone, 'module1');
     await expect.poll(() => telephone.getByTestId('liste-module1').textContent(), { timeout: 30_000 }).toContain('Dakar (Wine)');
+    expect(erreursPage).toEqual([]);
   }, 300_000);
 });
