@@ -4,6 +4,7 @@
 // derived and the safety copy is made; nothing is replaced after a cancel.
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { Modale } from '../../modules/ecran/Modale';
+import { ChampPhraseSecrete } from './ChampPhraseSecrete';
 import { verifierPhraseSecrete } from './chiffrement';
 import { MESSAGES_RESTAURATION } from './comparaison-restauration';
 import { EVT_FERMER_SAUVEGARDE, TEST_ID_MODALE_SAUVEGARDE } from './fenetre-sauvegarde';
@@ -84,22 +85,17 @@ export function ModaleRestauration({ texte, restaurer, fermer }: ProprietesModal
       <form onSubmit={soumettre} aria-busy={occupe}>
         <h2>Restaurer une sauvegarde chiffrée</h2>
         {!resume ? (
-          <label className="zephal-field">
-            <span className="zephal-label">Phrase secrète *</span>
-            <input
-              className="zephal-input"
-              type="password"
-              autoComplete="off"
-              placeholder="6 caractères minimum"
-              data-testid="input-phrase-sauvegarde"
-              value={phrase}
-              disabled={occupe}
-              onChange={(e) => {
-                setPhrase(e.target.value);
-                setErreur('');
-              }}
-            />
-          </label>
+          <ChampPhraseSecrete
+            libelle="Phrase secrète *"
+            placeholder="6 caractères minimum"
+            testId="input-phrase-sauvegarde"
+            valeur={phrase}
+            occupe={occupe}
+            onChange={(valeur) => {
+              setPhrase(valeur);
+              setErreur('');
+            }}
+          />
         ) : (
           <div data-testid="resume-restauration">
             <table className="zephal-table">

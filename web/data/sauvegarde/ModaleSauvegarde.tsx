@@ -3,6 +3,7 @@
 // derived (PBKDF2 runs off the interface thread; the spinner keeps turning).
 import { useEffect, useState, type FormEvent } from 'react';
 import { Modale } from '../../modules/ecran/Modale';
+import { ChampPhraseSecrete } from './ChampPhraseSecrete';
 import { verifierPhraseSecrete } from './chiffrement';
 import { verifierConfirmationPhrase } from './confirmation-phrase';
 import { EVT_FERMER_SAUVEGARDE, TEST_ID_MODALE_SAUVEGARDE } from './fenetre-sauvegarde';
@@ -80,38 +81,28 @@ export function ModaleSauvegarde({ mode, executer, fermer }: ProprietesModaleSau
         <p className="zephal-note-sauvegarde">
           Chiffrement local AES-256-GCM (PBKDF2 600 000 itérations). Conservez soigneusement cette phrase secrète.
         </p>
-        <label className="zephal-field">
-          <span className="zephal-label">Phrase secrète *</span>
-          <input
-            className="zephal-input"
-            type="password"
-            autoComplete="off"
-            placeholder="6 caractères minimum"
-            data-testid="input-phrase-sauvegarde"
-            value={phrase}
-            disabled={occupe}
-            onChange={(e) => {
-              setPhrase(e.target.value);
+        <ChampPhraseSecrete
+          libelle="Phrase secrète *"
+          placeholder="6 caractères minimum"
+          testId="input-phrase-sauvegarde"
+          valeur={phrase}
+          occupe={occupe}
+          onChange={(valeur) => {
+            setPhrase(valeur);
+            setErreur('');
+          }}
+        />
+        {mode === 'export' && (
+          <ChampPhraseSecrete
+            libelle="Confirmer la phrase secrète *"
+            testId="input-phrase-confirmation"
+            valeur={confirmation}
+            occupe={occupe}
+            onChange={(valeur) => {
+              setConfirmation(valeur);
               setErreur('');
             }}
           />
-        </label>
-        {mode === 'export' && (
-          <label className="zephal-field">
-            <span className="zephal-label">Confirmer la phrase secrète *</span>
-            <input
-              className="zephal-input"
-              type="password"
-              autoComplete="off"
-              data-testid="input-phrase-confirmation"
-              value={confirmation}
-              disabled={occupe}
-              onChange={(e) => {
-                setConfirmation(e.target.value);
-                setErreur('');
-              }}
-            />
-          </label>
         )}
         {erreur && (
           <p className="zephal-error" role="alert" data-testid="erreur-sauvegarde">
