@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
-import { lancerChromium } from './support/chromium';
+import { FUSEAU_HORAIRE_PAGES, lancerChromium } from './support/chromium';
 import type { ServeurStatique } from './support/serveur-statique';
 import { ajouterDansStore, lireStore, retourFenetre, servirApplication } from './outils-application';
 import {
@@ -25,10 +25,11 @@ afterAll(async () => {
   await serveur?.arreter();
 });
 
-const aujourdhui = () => {
-  const d = new Date();
-  return `${String(d.getDate()).padStart(2, '0')}/${String(d.getMonth() + 1).padStart(2, '0')}/${d.getFullYear()}`;
-};
+// Today as the page sees it: between 23:00 and midnight UTC the page's zone is already tomorrow.
+const aujourdhui = () =>
+  new Intl.DateTimeFormat('fr-FR', { timeZone: FUSEAU_HORAIRE_PAGES, day: '2-digit', month: '2-digit', year: 'numeric' }).format(
+    new Date(),
+  );
 
 const indicateurs = (page: Page, moduleId: string) =>
   page.locator(`[data-testid^="kpi-${moduleId}-"] .zephal-kpi-valeur`).allTextContents();

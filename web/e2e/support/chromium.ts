@@ -101,6 +101,9 @@ export function hoteAutorise(url: string): boolean {
   return HOTES_AUTORISES.has(analyse.hostname);
 }
 
+/** The pages' time zone (UTC+1): "today" in a test must be computed in it, not in Node's. */
+export const FUSEAU_HORAIRE_PAGES = 'Africa/Brazzaville';
+
 export async function nouveauContexte(navigateur: Browser, options: OptionsContexte = {}): Promise<BrowserContext> {
   const { telephone, ...reste } = options;
   const preset: BrowserContextOptions = telephone
@@ -108,7 +111,7 @@ export async function nouveauContexte(navigateur: Browser, options: OptionsConte
     : { viewport: VIEWPORT_BUREAU };
   const contexte = await navigateur.newContext({
     locale: 'fr-FR',
-    timezoneId: 'Africa/Brazzaville',
+    timezoneId: FUSEAU_HORAIRE_PAGES,
     serviceWorkers: 'block',
     ...preset,
     ...reste,
