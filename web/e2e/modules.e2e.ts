@@ -408,7 +408,8 @@ describe('écran de module au bureau', () => {
     await completerVoyage(page);
     await page.getByTestId('bouton-enregistrer').click();
     await attendreMessage(page, 'Enregistrement créé avec succès.');
-    expect(await texte(page, 'compte-module1')).toBe('1 élément');
+    // The list re-reads the training records after the message: a loaded machine sees it a moment later.
+    await expect.poll(() => texte(page, 'compte-module1')).toBe('1 élément');
 
     const formation = (await lireStore(page, 'voyages_projets')).filter((f) => f.est_formation === true);
     expect(formation.map((f) => f.destination)).toEqual(['Dakar, Sénégal']);
