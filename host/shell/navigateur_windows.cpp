@@ -110,7 +110,10 @@ std::optional<std::filesystem::path> trouver() {
 std::expected<std::unique_ptr<Processus>, std::string> lancer(const std::filesystem::path& programme,
                                                               const std::vector<std::string>& arguments) {
   std::string ligne = citer_argument_windows(programme.string());
-  for (const std::string& argument : arguments) ligne += " " + citer_argument_windows(argument);
+  for (const std::string& argument : arguments) {
+    ligne += ' ';
+    ligne += citer_argument_windows(argument);
+  }
   std::wstring ligne_large = large(ligne);
   STARTUPINFOW demarrage{};
   demarrage.cb = sizeof demarrage;

@@ -164,7 +164,7 @@ TEST_F(Fiabilite, UnClientQuiNeLitPasNeBloquePersonne) {
   // A snapshot of about 4 MiB.
   Json snapshot = snapshot_type();
   Json& voyages = snapshot["tables"]["voyages_projets"];
-  for (int i = 0; i < 8000; ++i) voyages.push_back(Json{{"id", "r" + std::to_string(i)}, {"texte", std::string(500, 'x')}});
+  for (int i = 0; i < 8000; ++i) voyages.push_back(Json{{"id", std::string("r").append(std::to_string(i))}, {"texte", std::string(500, 'x')}});
   ASSERT_TRUE(maj_snapshot_wifi(*runtime, serialiser_json(snapshot)));
   std::string jeton = connecter("gest", "aaaac2");
 
