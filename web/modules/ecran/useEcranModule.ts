@@ -319,9 +319,10 @@ export function useEcranModule(p: ParametresEcran) {
       return false;
     }
     if (nouvelle) supprimerBrouillon(stockageLocal(), module.id, proprietes.current.modeFormation);
+    // The list is read again first: the message and the list then show together, with the saved record.
+    await recharger();
     setMessage(resultat.message || (nouvelle ? 'Enregistrement créé avec succès.' : 'Modifications enregistrées.'));
     retourListe();
-    await recharger();
     proprietes.current.surDonneesChangees();
     return true;
   }
@@ -367,6 +368,7 @@ export function useEcranModule(p: ParametresEcran) {
     const supprimees = fiches.filter((f) => demande.ids.includes(f.id));
     const resultat = await supprimerDansModule(contexte(), module.table, demande.ids);
     setConfirmation(null);
+    await recharger();
     setMessage(resultat.message);
     // Undo is offered where the records were deleted for good here: the main device, outside training.
     const { clientLan, formation } = contexte();
@@ -374,22 +376,23 @@ export function useEcranModule(p: ParametresEcran) {
     if (resultat.ok) {
       setSelection((s) => s.filter((id) => !demande.ids.includes(id)));
       if (idFicheAffichee !== null && demande.ids.includes(idFicheAffichee)) retourListe();
+      proprietes.current.surDonneesChangees();
     }
-    await recharger();
-    if (resultat.ok) proprietes.current.surDonneesChangees();
   };
 
   const annulerDerniereSuppression = async () => {
     const fichesSupprimees = suppressionAnnulable;
     setSuppressionAnnulable(null);
     if (!fichesSupprimees) return;
+    let texte: string;
     try {
       const n = await annulerSuppression(contexte().base, module.table, fichesSupprimees, proprietes.current.utilisateur);
-      setMessage(`Suppression annulée : ${n} fiche(s) restaurée(s).`);
+      texte = `Suppression annulée : ${n} fiche(s) restaurée(s).`;
     } catch (erreur) {
-      setMessage(messageErreurBase(erreur));
+      texte = messageErreurBase(erreur);
     }
     await recharger();
+    setMessage(texte);
     proprietes.current.surDonneesChangees();
   };
 
