@@ -27,7 +27,8 @@ afterAll(async () => {
 });
 
 async function verifierMiseEnPage(page: Page) {
-  const largeur = await page.evaluate(() => window.innerWidth);
+  // A phone's browser widens its layout viewport to fit wider content: the screen's width is the bound.
+  const largeur = await page.evaluate(() => Math.min(window.innerWidth, screen.width));
   expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(largeur);
   // Fields of one grid never overlap one another.
   const grilles = await page.locator('.zephal-grille-form').evaluateAll((liste) =>
@@ -94,7 +95,8 @@ async function ouvrirEcran(page: Page, ecran: string): Promise<void> {
   } else {
     await page.getByTestId(`nav-${ecran}`).click();
   }
-  await page.waitForTimeout(150);
+  // Screens load on first use: wait for this one before measuring it.
+  await page.getByTestId(ecran === 'accueil' ? 'accueil' : `ecran-${ecran}`).waitFor();
 }
 
 // Every screen of the application, at both sizes and in both themes, for a person to look at.
@@ -153,7 +155,7 @@ describe.each([
     await page.getByTestId('liste-module1').waitFor();
     for (const ecran of ['parametres', 'equipe', 'journal', 'formation', 'aide', 'apropos']) {
       await ouvrirEcran(page, ecran);
-      if (ecran !== 'parametres' && ecran !== 'equipe') await verifierMiseEnPage(page);
+      await verifierMiseEnPage(page);
       await photo(page, ecran);
     }
     await page.getByTestId('bouton-verrouiller').click();
