@@ -83,8 +83,10 @@ export function EcranRejoindre({ client, surConnecte }: { client: SessionClientL
         setErreur(r.erreur);
         return;
       }
-      await client.ouvrir(r.token, r.compte, r.structure);
+      // Navigation is reset before the session opens: the shell shows at once while the first
+      // snapshot is still on its way, and a menu opened meanwhile must not be closed by the reset.
       surConnecte();
+      await client.ouvrir(r.token, r.compte, r.structure);
     } finally {
       setOccupe(false);
     }
