@@ -182,11 +182,10 @@ int main(int argc, char** argv) {
   };
 
   auto configuration = zephal::configuration_application(
-      mode == "nu" ? zephal::shell::LectureAsset(lecture_nue) : zephal::shell::LectureAsset(lecture_application),
-      gestionnaire);
-  auto shell = mode == "navigateur"
-                   ? zephal::shell::creer_shell_navigateur(std::move(configuration), zephal::shell::Ouverture::Navigateur)
-                   : zephal::shell::creer_shell(std::move(configuration));
+      mode == "nu" ? zephal::LectureAsset(lecture_nue) : zephal::LectureAsset(lecture_application), gestionnaire);
+  auto shell = mode == "navigateur" ? zephal::shell::creer_shell_navigateur(std::move(configuration),
+                                                                            zephal::shell::Ouverture::Navigateur)
+                                    : zephal::shell::creer_shell(std::move(configuration));
   if (auto execution = shell->executer(); !execution) {
     std::cerr << execution.error() << '\n';
     return 1;

@@ -3,6 +3,8 @@
 # sizes, both on loopback with wrk (Connection: close, 50 connections, 10 s).
 #
 #   bench/lan_wrk.sh [records]     (default 1000; needs scripts/build first)
+#   TENUES=20 bench/lan_wrk.sh     the same while 20 phones hold /api/wifi/attente
+#                                  (each from its own loopback address)
 #
 # Installs wrk and nginx from Debian if they are missing (only this benchmark
 # uses them). The host runs through build/host_stdio with a temporary HOME; the
@@ -14,6 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 records="${1:-1000}"
+tenues="${TENUES:-0}"
 duree=10s
 connexions=50
 aide=bench/lan_wrk_aide.py
@@ -32,7 +35,9 @@ travail=$(mktemp -d)
 chmod 755 "$travail"
 hote_pid=""
 nginx_pid=""
+tenues_pid=""
 nettoyer() {
+  [ -n "$tenues_pid" ] && kill "$tenues_pid" 2>/dev/null || true
   [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null || true
   if [ -n "$hote_pid" ]; then
     exec {entree}>&- 2>/dev/null || true
@@ -54,6 +59,12 @@ python3 "$aide" demarrage "$records" >&"$entree"
 port=$(head -n1 <&"$sortie" | python3 "$aide" port)
 base="http://127.0.0.1:$port"
 jeton=$(python3 "$aide" jeton "$port")
+if [ "$tenues" -gt 0 ]; then
+  python3 "$aide" tenir "$port" "$tenues" >"$travail/tenues.out" 2>&1 &
+  tenues_pid=$!
+  for _ in $(seq 200); do grep -q pret "$travail/tenues.out" && break; sleep 0.05; done
+  grep -q pret "$travail/tenues.out" || { cat "$travail/tenues.out" >&2; exit 1; }
+fi
 
 # The bundle the entry page loads, and the answers nginx will stand in for.
 bundle=$(curl -sf "$base/" | grep -o '/assets/index-[^"]*\.js' | head -n1)
@@ -116,11 +127,13 @@ ligne() {
 taille() { stat -c %s "$1"; }
 
 echo "wrk -t2 -c$connexions -d$duree -H 'Connection: close' on 127.0.0.1 ($(nproc) cores, $records records)"
+echo "held requests (phones waiting on /api/wifi/attente) during the runs: $tenues"
 echo "load (uptime) at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf "%-32s %9s | %10s %9s %11s | %10s %9s %11s | %6s | %s\n" "" "bytes" "host req/s" "host p99" "err/to/!2xx" \
   "nginx req/s" "nginx p99" "err/to/!2xx" "ratio" "goal"
 ligne "GET /api/wifi/info" "$(taille "$travail/www/info.json")" \
-  "$(mesurer "$base/api/wifi/info")" "$(mesurer "http://127.0.0.1:$port_nginx/info.json")" ">= 0.60, p99 < 20 ms"
+  "$(mesurer "$base/api/wifi/info")" "$(mesurer "http://127.0.0.1:$port_nginx/info.json")" \
+  "$([ "$tenues" -gt 0 ] && echo ">= 0.50 with $tenues held" || echo ">= 0.60, p99 < 20 ms")"
 ligne "GET /api/wifi/snapshot" "$(taille "$travail/www/snapshot.json")" \
   "$(mesurer -H "Authorization: Bearer $jeton" "$base/api/wifi/snapshot")" \
   "$(mesurer "http://127.0.0.1:$port_nginx/snapshot.json")" ">= 0.50, p99 < 50 ms"

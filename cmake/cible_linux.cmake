@@ -8,8 +8,11 @@ find_package(ZLIB REQUIRED)  # embed_assets also writes the Windows target's def
 find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
+# The durable copy: Debian's libsqlite3.
+find_package(SQLite3 REQUIRED)
+set(ZEPHAL_SQLITE_LIBS SQLite::SQLite3)
 
-set(ZEPHAL_PLATFORM_SOURCES platform/platform_linux.cpp)
+set(ZEPHAL_PLATFORM_SOURCES platform/platform_linux.cpp platform/instance_unique_linux.cpp)
 set(ZEPHAL_PLATFORM_LIBS "")
 set(ZEPHAL_RESEAU_SOURCES reseau_posix.cpp)
 set(ZEPHAL_RESEAU_LIBS "")
@@ -23,3 +26,6 @@ set(ZEPHAL_GTEST_MAIN GTest::gtest_main)
 # The browser shell's browser: found on PATH, started with posix_spawn.
 set(ZEPHAL_NAVIGATEUR_SOURCES shell/navigateur_linux.cpp)
 set(ZEPHAL_NAVIGATEUR_LIBS "")
+# Start-up failures shown in a GTK dialog when a display exists.
+set(ZEPHAL_BOITE_ERREUR_SOURCES shell/boite_erreur_gtk.cpp)
+set(ZEPHAL_BOITE_ERREUR_LIBS PkgConfig::WEBKIT)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ struct Asset {
 
   std::string_view octets() const { return *contenu; }
 };
+
+// How a server or a window reads the embedded front end (tests pass their own).
+using LectureAsset = std::function<std::optional<Asset>(std::string_view chemin)>;
 
 // Looks a path up in the front end embedded at build time. The key is "/" + the
 // path without its leading slashes; nothing when no entry matches.

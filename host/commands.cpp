@@ -7,122 +7,129 @@
 #include "enregistrement_fichier.h"
 #include "lan/wifi_commands.h"
 #include "lien_externe.h"
+#include "stockage/commandes_copie.h"
 
 namespace zephal {
 namespace {
 
 constexpr long long kPortMaximum = 65535;
 
-// Reading a checked argument fails with the name of the argument at fault.
-template <typename T>
-using Argument = std::expected<T, std::string>;
+using Parametres = std::span<const Parametre>;
 
-std::string argument_invalide(std::string_view nom) {
-  return "Argument manquant ou invalide : " + std::string(nom);
-}
+// Arguments already checked against the command's declared parameters: reading
+// one cannot fail.
+class Arguments {
+ public:
+  explicit Arguments(const Json& json) : json_(json) {}
+  std::string texte(std::string_view nom) const { return json_.at(nom).get<std::string>(); }
+  bool booleen(std::string_view nom) const { return json_.at(nom).get<bool>(); }
+  int entier(std::string_view nom) const { return json_.at(nom).get<int>(); }
+  // The whole arguments, for commands that read a structured document themselves.
+  const Json& json() const { return json_; }
 
-const Json* trouver(const Json& arguments, std::string_view nom) {
-  if (!arguments.is_object()) return nullptr;
-  auto it = arguments.find(nom);
-  return it == arguments.end() ? nullptr : &*it;
-}
+ private:
+  const Json& json_;
+};
 
-Argument<std::string> texte(const Json& arguments, std::string_view nom) {
-  const Json* valeur = trouver(arguments, nom);
-  if (valeur == nullptr || !valeur->is_string()) return std::unexpected(argument_invalide(nom));
-  return valeur->get<std::string>();
-}
-
-Argument<bool> booleen(const Json& arguments, std::string_view nom) {
-  const Json* valeur = trouver(arguments, nom);
-  if (valeur == nullptr || !valeur->is_boolean()) return std::unexpected(argument_invalide(nom));
-  return valeur->get<bool>();
-}
-
-Argument<int> port(const Json& arguments, std::string_view nom) {
-  const Json* valeur = trouver(arguments, nom);
-  if (valeur == nullptr) return std::unexpected(argument_invalide(nom));
-  if (valeur->is_number_unsigned()) {
-    auto n = valeur->get<unsigned long long>();
-    if (n <= static_cast<unsigned long long>(kPortMaximum)) return static_cast<int>(n);
-  } else if (valeur->is_number_integer()) {
-    auto n = valeur->get<long long>();
-    if (n >= 0 && n <= kPortMaximum) return static_cast<int>(n);
+bool conforme(const Json& valeur, GenreValeur genre) {
+  switch (genre) {
+    case GenreValeur::Texte:
+      return valeur.is_string();
+    case GenreValeur::Booleen:
+      return valeur.is_boolean();
+    case GenreValeur::Port:
+      if (valeur.is_number_unsigned()) return valeur.get<unsigned long long>() <= kPortMaximum;
+      if (valeur.is_number_integer()) return valeur.get<long long>() >= 0 && valeur.get<long long>() <= kPortMaximum;
+      return false;
+    case GenreValeur::Entier:
+      return valeur.is_number_integer();
+    case GenreValeur::Objet:
+      return valeur.is_object();
+    case GenreValeur::Rien:
+      return valeur.is_null();
   }
-  return std::unexpected(argument_invalide(nom));
-}
-
-CommandResult commande_enregistrer_fichier_local(lan::WifiRuntime&, const Json& a) {
-  auto dossier = texte(a, "dossierApp");
-  if (!dossier) return std::unexpected(dossier.error());
-  auto nom = texte(a, "nomFichier");
-  if (!nom) return std::unexpected(nom.error());
-  auto contenu = texte(a, "contenuBase64");
-  if (!contenu) return std::unexpected(contenu.error());
-  auto ouvrir = booleen(a, "ouvrirApres");
-  if (!ouvrir) return std::unexpected(ouvrir.error());
-  return enregistrer_fichier_local(*dossier, *nom, *contenu, *ouvrir ? OuvrirApres::Oui : OuvrirApres::Non);
-}
-
-CommandResult commande_ouvrir_url_externe(lan::WifiRuntime&, const Json& a) {
-  auto url = texte(a, "url");
-  if (!url) return std::unexpected(url.error());
-  return ouvrir_url_externe(*url);
-}
-
-CommandResult commande_demarrer_serveur_wifi(lan::WifiRuntime& runtime, const Json& a) {
-  auto numero = port(a, "port");
-  if (!numero) return std::unexpected(numero.error());
-  auto snapshot = texte(a, "snapshotJson");
-  if (!snapshot) return std::unexpected(snapshot.error());
-  return lan::demarrer_serveur_wifi(runtime, *numero, *snapshot);
-}
-
-CommandResult commande_arreter_serveur_wifi(lan::WifiRuntime& runtime, const Json&) {
-  return lan::arreter_serveur_wifi(runtime);
-}
-
-CommandResult commande_etat_serveur_wifi(lan::WifiRuntime& runtime, const Json&) {
-  return lan::etat_serveur_wifi(runtime);
-}
-
-CommandResult commande_maj_snapshot_wifi(lan::WifiRuntime& runtime, const Json& a) {
-  auto snapshot = texte(a, "snapshotJson");
-  if (!snapshot) return std::unexpected(snapshot.error());
-  return lan::maj_snapshot_wifi(runtime, *snapshot);
-}
-
-CommandResult commande_maj_delta_wifi(lan::WifiRuntime& runtime, const Json& a) {
-  auto delta = texte(a, "deltaJson");
-  if (!delta) return std::unexpected(delta.error());
-  return lan::maj_delta_wifi(runtime, *delta);
-}
-
-CommandResult commande_tirer_mutations_wifi(lan::WifiRuntime& runtime, const Json&) {
-  return lan::tirer_mutations_wifi(runtime);
-}
-
-CommandResult commande_revoquer_session_wifi(lan::WifiRuntime& runtime, const Json& a) {
-  auto token = texte(a, "token");
-  if (!token) return std::unexpected(token.error());
-  return lan::revoquer_session_wifi(runtime, *token);
+  return false;
 }
 
 struct Commande {
+  using Execution = CommandResult (*)(lan::WifiRuntime&, const Arguments&);
+  constexpr Commande(std::string_view n, Parametres p, GenreValeur r, Execution e)
+      : nom(n), parametres(p), resultat(r), executer(e) {}
+  // A result that may also be null.
+  constexpr Commande(std::string_view n, Parametres p, GenreValeur r, Presence pr, Execution e)
+      : nom(n), parametres(p), resultat(r), resultat_facultatif(pr == Presence::Facultatif), executer(e) {}
+
   std::string_view nom;
-  CommandResult (*executer)(lan::WifiRuntime&, const Json&);
+  Parametres parametres;
+  GenreValeur resultat;
+  bool resultat_facultatif = false;
+  Execution executer;
 };
 
+constexpr std::array<Parametre, 0> kAucunParametre{};
+constexpr std::array kParametresEnregistrer = {
+    Parametre{"dossierApp", GenreValeur::Texte},
+    Parametre{"nomFichier", GenreValeur::Texte},
+    Parametre{"contenuBase64", GenreValeur::Texte},
+    Parametre{"ouvrirApres", GenreValeur::Booleen},
+};
+constexpr std::array kParametresUrl = {Parametre{"url", GenreValeur::Texte}};
+constexpr std::array kParametresDemarrer = {
+    Parametre{"port", GenreValeur::Port},
+    Parametre{"snapshotJson", GenreValeur::Texte},
+};
+constexpr std::array kParametresSnapshot = {Parametre{"snapshotJson", GenreValeur::Texte}};
+constexpr std::array kParametresDelta = {Parametre{"deltaJson", GenreValeur::Texte}};
+constexpr std::array kParametresToken = {Parametre{"token", GenreValeur::Texte}};
+// The durable copy's commands read their documents (a batch, a resend step) themselves.
+constexpr std::array kParametresLot = {Parametre{"lot", GenreValeur::Objet}};
+constexpr std::array kParametresReprise = {Parametre{"etape", GenreValeur::Texte}};
+constexpr std::array kParametresLecture = {
+    Parametre{"magasin", GenreValeur::Texte},
+    Parametre{"apres", GenreValeur::Texte},
+    Parametre{"limite", GenreValeur::Entier},
+    Parametre{"point", GenreValeur::Texte, Presence::Facultatif},
+};
+constexpr std::array kParametresPoint = {Parametre{"motif", GenreValeur::Texte}};
+
+// The LAN documents (status, pull, publication answers) come back as JSON text.
 constexpr std::array kCommandes = {
-    Commande{"enregistrer_fichier_local", commande_enregistrer_fichier_local},
-    Commande{"ouvrir_url_externe", commande_ouvrir_url_externe},
-    Commande{"demarrer_serveur_wifi", commande_demarrer_serveur_wifi},
-    Commande{"arreter_serveur_wifi", commande_arreter_serveur_wifi},
-    Commande{"etat_serveur_wifi", commande_etat_serveur_wifi},
-    Commande{"maj_snapshot_wifi", commande_maj_snapshot_wifi},
-    Commande{"maj_delta_wifi", commande_maj_delta_wifi},
-    Commande{"tirer_mutations_wifi", commande_tirer_mutations_wifi},
-    Commande{"revoquer_session_wifi", commande_revoquer_session_wifi},
+    Commande{"enregistrer_fichier_local", kParametresEnregistrer, GenreValeur::Texte,
+             [](lan::WifiRuntime&, const Arguments& a) {
+               return enregistrer_fichier_local(a.texte("dossierApp"), a.texte("nomFichier"), a.texte("contenuBase64"),
+                                                a.booleen("ouvrirApres") ? OuvrirApres::Oui : OuvrirApres::Non);
+             }},
+    Commande{"ouvrir_url_externe", kParametresUrl, GenreValeur::Rien,
+             [](lan::WifiRuntime&, const Arguments& a) { return ouvrir_url_externe(a.texte("url")); }},
+    Commande{"demarrer_serveur_wifi", kParametresDemarrer, GenreValeur::Texte,
+             [](lan::WifiRuntime& r, const Arguments& a) {
+               return lan::demarrer_serveur_wifi(r, a.entier("port"), a.texte("snapshotJson"));
+             }},
+    Commande{"arreter_serveur_wifi", kAucunParametre, GenreValeur::Rien,
+             [](lan::WifiRuntime& r, const Arguments&) { return lan::arreter_serveur_wifi(r); }},
+    Commande{"etat_serveur_wifi", kAucunParametre, GenreValeur::Texte,
+             [](lan::WifiRuntime& r, const Arguments&) { return lan::etat_serveur_wifi(r); }},
+    Commande{
+        "maj_snapshot_wifi", kParametresSnapshot, GenreValeur::Texte,
+        [](lan::WifiRuntime& r, const Arguments& a) { return lan::maj_snapshot_wifi(r, a.texte("snapshotJson")); }},
+    Commande{"maj_delta_wifi", kParametresDelta, GenreValeur::Texte,
+             [](lan::WifiRuntime& r, const Arguments& a) { return lan::maj_delta_wifi(r, a.texte("deltaJson")); }},
+    Commande{"tirer_mutations_wifi", kAucunParametre, GenreValeur::Texte,
+             [](lan::WifiRuntime& r, const Arguments&) { return lan::tirer_mutations_wifi(r); }},
+    Commande{"revoquer_session_wifi", kParametresToken, GenreValeur::Rien,
+             [](lan::WifiRuntime& r, const Arguments& a) { return lan::revoquer_session_wifi(r, a.texte("token")); }},
+    Commande{"etat_copie_durable", kAucunParametre, GenreValeur::Objet,
+             [](lan::WifiRuntime&, const Arguments&) { return stockage::etat_copie_durable(); }},
+    Commande{"consigner_ecritures", kParametresLot, GenreValeur::Objet,
+             [](lan::WifiRuntime&, const Arguments& a) { return stockage::consigner_ecritures(a.json()); }},
+    Commande{"reprendre_copie_durable", kParametresReprise, GenreValeur::Objet, Presence::Facultatif,
+             [](lan::WifiRuntime&, const Arguments& a) { return stockage::reprendre_copie_durable(a.json()); }},
+    Commande{"lire_copie_durable", kParametresLecture, GenreValeur::Objet,
+             [](lan::WifiRuntime&, const Arguments& a) { return stockage::lire_copie_durable(a.json()); }},
+    Commande{"creer_point_restauration", kParametresPoint, GenreValeur::Objet, Presence::Facultatif,
+             [](lan::WifiRuntime&, const Arguments& a) { return stockage::creer_point_restauration(a.json()); }},
+    Commande{"lister_points_restauration", kAucunParametre, GenreValeur::Objet,
+             [](lan::WifiRuntime&, const Arguments&) { return stockage::lister_points_restauration(); }},
 };
 
 constexpr auto kNoms = [] {
@@ -131,9 +138,45 @@ constexpr auto kNoms = [] {
   return noms;
 }();
 
+std::string_view nom_genre(GenreValeur genre) {
+  switch (genre) {
+    case GenreValeur::Texte:
+      return "texte";
+    case GenreValeur::Booleen:
+      return "booleen";
+    case GenreValeur::Port:
+      return "port";
+    case GenreValeur::Entier:
+      return "entier";
+    case GenreValeur::Objet:
+      return "objet";
+    case GenreValeur::Rien:
+      return "rien";
+  }
+  return "?";
+}
+
+// "texte", or "texte?" when the value may be missing (an argument) or null (a result).
+std::string nom_genre(GenreValeur genre, bool facultatif) {
+  return std::string(nom_genre(genre)) + (facultatif ? "?" : "");
+}
+
 }  // namespace
 
 std::span<const std::string_view> noms_commandes() { return kNoms; }
+
+Json contrat_commandes() {
+  Json contrat = Json::object();
+  for (const Commande& commande : kCommandes) {
+    Json parametres = Json::object();
+    for (const Parametre& p : commande.parametres) {
+      parametres[std::string(p.nom)] = nom_genre(p.genre, p.presence == Presence::Facultatif);
+    }
+    contrat[std::string(commande.nom)] = {{"arguments", parametres},
+                                          {"resultat", nom_genre(commande.resultat, commande.resultat_facultatif)}};
+  }
+  return contrat;
+}
 
 CommandResult executer_commande(lan::WifiRuntime& runtime, std::string_view commande, const Json& arguments) noexcept {
   try {
@@ -141,7 +184,15 @@ CommandResult executer_commande(lan::WifiRuntime& runtime, std::string_view comm
       return std::unexpected(std::string("Arguments invalides : un objet JSON est attendu."));
     }
     for (const Commande& entree : kCommandes) {
-      if (entree.nom == commande) return entree.executer(runtime, arguments);
+      if (entree.nom != commande) continue;
+      for (const Parametre& p : entree.parametres) {
+        auto valeur = arguments.is_object() ? arguments.find(p.nom) : arguments.end();
+        if (valeur == arguments.end() && p.presence == Presence::Facultatif) continue;
+        if (valeur == arguments.end() || !conforme(*valeur, p.genre)) {
+          return std::unexpected("Argument manquant ou invalide : " + std::string(p.nom));
+        }
+      }
+      return entree.executer(runtime, Arguments(arguments));
     }
     return std::unexpected("Commande inconnue : " + std::string(commande));
   } catch (const std::exception& e) {

@@ -19,8 +19,7 @@ std::filesystem::path dossier_application() {
   return base / "ZEPHAL" / std::string(kIdentifiantApplication);
 }
 
-shell::Configuration configuration_application(shell::LectureAsset lecture_asset,
-                                               shell::GestionnaireCommandes gestionnaire) {
+shell::Configuration configuration_application(LectureAsset lecture_asset, shell::GestionnaireCommandes gestionnaire) {
   const std::filesystem::path dossier = dossier_application();
   return shell::Configuration{
       .nom_produit = std::string(kNomProduit),

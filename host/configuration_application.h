@@ -4,13 +4,13 @@
 #include <string_view>
 
 #include "shell/shell.h"
+#include "version_produit.h"
 
 // The application's identity and the settings of its one window, fixed at build
 // time.
 namespace zephal {
 
 inline constexpr std::string_view kNomProduit = "ZEPHAL Trelmo Pro";
-inline constexpr std::string_view kVersion = "1.0.1";
 inline constexpr std::string_view kIdentifiantApplication = "com.zephal.trelmo";
 inline constexpr std::string_view kPageEntree = "index.html";
 inline constexpr std::string_view kMessageErreurDemarrage = "Erreur au démarrage de l'application ZEPHAL";
@@ -19,7 +19,6 @@ inline constexpr std::string_view kMessageErreurDemarrage = "Erreur au démarrag
 // temporary folder when the user has no local data folder.
 std::filesystem::path dossier_application();
 
-shell::Configuration configuration_application(shell::LectureAsset lecture_asset,
-                                               shell::GestionnaireCommandes gestionnaire);
+shell::Configuration configuration_application(LectureAsset lecture_asset, shell::GestionnaireCommandes gestionnaire);
 
 }  // namespace zephal

@@ -1,12 +1,15 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import { pluginPbkdf2Wasm } from './security/pbkdf2-wasm.plugin.ts';
+import { versionDuProjet } from './version-projet.ts';
 
 // The built files are embedded in the host executable; the public folder holds
 // the icons, logos and page icon served under their own paths.
 export default defineConfig({
   plugins: [react(), pluginPbkdf2Wasm()],
   publicDir: 'assets',
+  // The version is written once, in the host's CMakeLists.txt project(VERSION).
+  define: { __ZEPHAL_VERSION__: JSON.stringify(versionDuProjet()) },
   base: '/',
   build: {
     outDir: 'dist',
@@ -23,5 +26,6 @@ export default defineConfig({
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['node_modules/**', 'dist/**', 'e2e/**'],
     environment: 'node',
+    setupFiles: ['./vitest.setup.ts'],
   },
 });

@@ -1,8 +1,8 @@
-#include "lan/fils_reponse.h"
+#include "http/fils_reponse.h"
 
 #include <system_error>
 
-namespace zephal::lan {
+namespace zephal::http {
 
 std::vector<std::thread> FilsReponse::retirer_finis() {
   std::vector<std::thread> finis;
@@ -88,4 +88,4 @@ void FilsReponse::travailler() {
   tous_finis_.notify_all();
 }
 
-}  // namespace zephal::lan
+}  // namespace zephal::http

@@ -18,7 +18,7 @@
 // to the cap), so one slow client cannot hold up the others' answers. A thread
 // idle for kAttenteInoccupee ends (joined at the next task or at the end), so a
 // quiet server keeps no threads.
-namespace zephal::lan {
+namespace zephal::http {
 
 using namespace std::chrono_literals;
 
@@ -57,4 +57,4 @@ class FilsReponse {
   std::vector<std::thread::id> finis_;              // of which out of travailler()
 };
 
-}  // namespace zephal::lan
+}  // namespace zephal::http

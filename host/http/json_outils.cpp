@@ -1,6 +1,6 @@
-#include "lan/json_outils.h"
+#include "http/json_outils.h"
 
-namespace zephal::lan {
+namespace zephal::http {
 namespace {
 
 // The deepest nesting of arrays and objects, strings skipped.
@@ -32,10 +32,10 @@ std::size_t profondeur(std::string_view texte) {
 }
 
 // Builds the tree like the library's own parser, but gives up (which stops the
-// parse at once) past kValeursMaxCorps values or kProfondeurMaxJson levels.
+// parse at once) past a number of values or kProfondeurMaxJson levels.
 class ConstructeurBorne {
  public:
-  explicit ConstructeurBorne(Json& racine) : dom_(racine, false) {}
+  ConstructeurBorne(Json& racine, std::size_t valeurs_max) : dom_(racine, false), valeurs_max_(valeurs_max) {}
 
   bool null() { return compter() && dom_.null(); }
   bool boolean(bool v) { return compter() && dom_.boolean(v); }
@@ -54,7 +54,7 @@ class ConstructeurBorne {
   }
 
  private:
-  bool compter() { return ++valeurs_ <= kValeursMaxCorps; }
+  bool compter() { return ++valeurs_ <= valeurs_max_; }
   bool entrer() { return compter() && ++profondeur_ <= kProfondeurMaxJson; }
   bool sortir() {
     --profondeur_;
@@ -62,6 +62,7 @@ class ConstructeurBorne {
   }
 
   nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  std::size_t valeurs_max_;
   std::size_t valeurs_ = 0;
   std::size_t profondeur_ = 0;
 };
@@ -79,17 +80,23 @@ std::expected<Json, std::string> analyser_json(std::string_view texte) {
   }
 }
 
-Json lire_corps_json(std::string_view corps) {
+std::expected<Json, std::string> analyser_json_borne(std::string_view texte, std::size_t valeurs_max) {
   Json document;
-  ConstructeurBorne constructeur(document);
+  ConstructeurBorne constructeur(document, valeurs_max);
   bool complet = false;
   try {
-    complet = Json::sax_parse(corps, &constructeur);
+    complet = Json::sax_parse(texte, &constructeur);
   } catch (const Json::exception&) {
     complet = false;  // invalid UTF-8 in a text, among others
   }
-  if (!complet || !document.is_object()) return Json::object();
+  if (!complet) return std::unexpected(std::string("JSON invalide, trop imbriqué ou trop volumineux"));
   return document;
+}
+
+Json lire_corps_json(std::string_view corps) {
+  auto document = analyser_json_borne(corps, kValeursMaxCorps);
+  if (!document || !document->is_object()) return Json::object();
+  return std::move(*document);
 }
 
 std::string serialiser_json(const Json& document) {
@@ -132,4 +139,4 @@ std::optional<std::int64_t> entier_champ(const Json& objet, std::string_view cle
   return valeur->get<std::int64_t>();
 }
 
-}  // namespace zephal::lan
+}  // namespace zephal::http

@@ -11,7 +11,7 @@
 // Reading and writing the generic JSON documents of the LAN host. Records, accounts
 // and sessions are kept as JSON objects; these helpers read the few keys the host
 // needs without ever throwing on an unexpected type.
-namespace zephal::lan {
+namespace zephal::http {
 
 // Deeper documents are refused before parsing: the JSON library copies, compares
 // and serializes recursively, and a body of four million "[" would exhaust the stack.
@@ -24,6 +24,10 @@ inline constexpr std::size_t kValeursMaxCorps = 20'000;
 
 // Parses a JSON text; the failure carries the parser's own description.
 std::expected<Json, std::string> analyser_json(std::string_view texte);
+
+// Parses a JSON text without ever building more than `valeurs_max` values or
+// nesting deeper than kProfondeurMaxJson: past either the parse stops at once.
+std::expected<Json, std::string> analyser_json_borne(std::string_view texte, std::size_t valeurs_max);
 
 // A request body: a JSON object, or an empty object when the body is anything
 // else, nests deeper than kProfondeurMaxJson or holds more than kValeursMaxCorps
@@ -44,4 +48,4 @@ std::optional<std::int64_t> entier_champ(const Json& objet, std::string_view cle
 // The value under `cle` (or nullptr).
 const Json* champ(const Json& objet, std::string_view cle);
 
-}  // namespace zephal::lan
+}  // namespace zephal::http

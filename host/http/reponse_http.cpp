@@ -1,30 +1,46 @@
-#include "lan/reponse_http.h"
+#include "http/reponse_http.h"
 
-#include "lan/json_outils.h"
+#include "http/json_outils.h"
 
-namespace zephal::lan {
+namespace zephal::http {
 
 std::string_view raison_statut(int code) {
   switch (code) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 303: return "See Other";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 409: return "Conflict";
-    case 421: return "Misdirected Request";
-    default: return "Internal Server Error";
+    case 200:
+      return "OK";
+    case 204:
+      return "No Content";
+    case 303:
+      return "See Other";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 409:
+      return "Conflict";
+    case 411:
+      return "Length Required";
+    case 421:
+      return "Misdirected Request";
+    case 429:
+      return "Too Many Requests";
+    default:
+      return "Internal Server Error";
   }
 }
 
 std::string serialiser_entete(const ReponseHttp& reponse) {
-  std::string tete = "HTTP/1.1 " + std::to_string(reponse.code) + " " + std::string(raison_statut(reponse.code)) +
-                     "\r\nContent-Type: " + reponse.type +
-                     "\r\nContent-Length: " + std::to_string(reponse.octets_corps().size()) + "\r\nCache-Control: " +
-                     (reponse.cache == Cache::Immuable ? "public, max-age=31536000, immutable" : "no-store") + "\r\n";
+  std::string tete =
+      "HTTP/1.1 " + std::to_string(reponse.code) + " " + std::string(raison_statut(reponse.code)) +
+      "\r\nContent-Type: " + reponse.type + "\r\nContent-Length: " + std::to_string(reponse.octets_corps().size()) +
+      "\r\nCache-Control: " + (reponse.cache == Cache::Immuable ? "public, max-age=31536000, immutable" : "no-store") +
+      "\r\n";
   if (reponse.type.starts_with("text/html")) {
     // A page of another site must not show the join page in a frame and lure a
     // collaborator into typing a code or a PIN into it.
@@ -55,4 +71,4 @@ ReponseHttp reponse_erreur(int code, std::string_view message) {
   return reponse_json(code, document);
 }
 
-}  // namespace zephal::lan
+}  // namespace zephal::http

@@ -8,7 +8,7 @@
 
 #include "command_result.h"
 
-namespace zephal::lan {
+namespace zephal::http {
 
 inline constexpr std::string_view kTypeJson = "application/json; charset=utf-8";
 inline constexpr std::string_view kTypeTexte = "text/plain";
@@ -48,4 +48,4 @@ ReponseHttp reponse_texte(int code, std::string corps);
 // {"ok": false, "erreur": message}
 ReponseHttp reponse_erreur(int code, std::string_view message);
 
-}  // namespace zephal::lan
+}  // namespace zephal::http

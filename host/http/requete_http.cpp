@@ -1,10 +1,10 @@
-#include "lan/requete_http.h"
+#include "http/requete_http.h"
 
 #include <limits>
 
-#include "lan/texte.h"
+#include "http/texte.h"
 
-namespace zephal::lan {
+namespace zephal::http {
 namespace {
 
 constexpr std::string_view kFinEntete = "\r\n\r\n";
@@ -38,11 +38,36 @@ void lire_autorisation(std::string_view valeur, std::string& jeton) {
 
 std::string_view nom_rejet(RejetRequete rejet) {
   switch (rejet) {
-    case RejetRequete::EnteteInacheve: return "en-tête inachevé";
-    case RejetRequete::EnteteTropLong: return "en-tête trop long";
-    case RejetRequete::LigneRequeteIncomplete: return "ligne de requête incomplète";
+    case RejetRequete::EnteteInacheve:
+      return "en-tête inachevé";
+    case RejetRequete::EnteteTropLong:
+      return "en-tête trop long";
+    case RejetRequete::LigneRequeteIncomplete:
+      return "ligne de requête incomplète";
+    case RejetRequete::LongueursMultiples:
+      return "plusieurs longueurs de corps";
+    case RejetRequete::TransfertEtLongueur:
+      return "Transfer-Encoding avec Content-Length";
+    case RejetRequete::TransfertInconnu:
+      return "codage de transfert inconnu";
+    case RejetRequete::TransfertFragmente:
+      return "corps fragmenté sans longueur";
   }
   return "?";
+}
+
+std::optional<RefusCadrage> refus_cadrage(RejetRequete rejet) {
+  switch (rejet) {
+    case RejetRequete::LongueursMultiples:
+    case RejetRequete::TransfertEtLongueur:
+      return RefusCadrage{400, "Requête refusée : longueur du corps ambiguë."};
+    case RejetRequete::TransfertInconnu:
+      return RefusCadrage{400, "Requête refusée : codage de transfert non pris en charge."};
+    case RejetRequete::TransfertFragmente:
+      return RefusCadrage{411, "Requête refusée : la longueur du corps (Content-Length) est requise."};
+    default:
+      return std::nullopt;
+  }
 }
 
 std::expected<std::size_t, RejetRequete> longueur_entete(std::string_view octets) {
@@ -83,6 +108,8 @@ std::expected<RequeteHttp, RejetRequete> analyser_entete(std::string_view bloc, 
   requete.chemin = decoder_pourcent(cible.substr(0, interrogation));
   if (interrogation != std::string_view::npos) requete.requete = std::string(cible.substr(interrogation + 1));
 
+  int longueurs = 0;
+  std::optional<std::string> transfert;
   while (!reste.empty()) {
     std::size_t fin = reste.find('\n');
     std::string_view ligne = sans_cr_final(reste.substr(0, fin));
@@ -95,7 +122,11 @@ std::expected<RequeteHttp, RejetRequete> analyser_entete(std::string_view bloc, 
     if (nom == "authorization") {
       lire_autorisation(valeur, requete.jeton);
     } else if (nom == "content-length") {
+      // "5, 5" is two values as well.
+      longueurs += valeur.find(',') == std::string_view::npos ? 1 : 2;
       requete.longueur_contenu = lire_longueur_contenu(valeur, taille_max_corps);
+    } else if (nom == "transfer-encoding") {
+      transfert = transfert ? *transfert + ", " + std::string(valeur) : std::string(valeur);
     } else if (nom == "host") {
       requete.hote = std::string(valeur);
     } else if (nom == "origin") {
@@ -110,6 +141,12 @@ std::expected<RequeteHttp, RejetRequete> analyser_entete(std::string_view bloc, 
       requete.site_requete = std::string(valeur);
     }
   }
+  if (longueurs > 1) return std::unexpected(RejetRequete::LongueursMultiples);
+  if (transfert) {
+    if (longueurs > 0) return std::unexpected(RejetRequete::TransfertEtLongueur);
+    if (minuscules_ascii(*transfert) != "chunked") return std::unexpected(RejetRequete::TransfertInconnu);
+    return std::unexpected(RejetRequete::TransfertFragmente);
+  }
   return requete;
 }
 
@@ -122,4 +159,4 @@ std::expected<RequeteHttp, RejetRequete> analyser_requete(std::string_view octet
   return requete;
 }
 
-}  // namespace zephal::lan
+}  // namespace zephal::http

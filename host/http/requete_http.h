@@ -2,12 +2,13 @@
 
 #include <cstddef>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
 // Parsing of one HTTP/1.1 request, from bytes, without sockets: the server feeds it
 // what it has read, the tests and the fuzzer feed it raw requests.
-namespace zephal::lan {
+namespace zephal::http {
 
 // The header block, blank line included, is at most this long.
 inline constexpr std::size_t kTailleMaxEntete = 65535;
@@ -15,22 +16,37 @@ inline constexpr std::size_t kTailleMaxEntete = 65535;
 // (the browser shell's bridge, which carries whole files).
 inline constexpr std::size_t kTailleMaxCorps = 4 * 1024 * 1024;
 
-// Why a request gets no answer at all: the connection is closed.
+// Why a request is not served. The first three get no answer at all (the
+// connection is closed); a body whose length is ambiguous gets a refusal
+// (statut_rejet), then the connection is closed: two readings of the length
+// are what request smuggling through a proxy needs.
 enum class RejetRequete {
   EnteteInacheve,          // no blank line yet (the connection ended or is still sending)
   EnteteTropLong,          // no blank line within kTailleMaxEntete bytes
   LigneRequeteIncomplete,  // the request line lacks a method or a target
+  LongueursMultiples,      // several Content-Length headers or values
+  TransfertEtLongueur,     // Transfer-Encoding and Content-Length together
+  TransfertInconnu,        // a Transfer-Encoding other than chunked
+  TransfertFragmente,      // chunked: bodies must announce their length here
 };
 
 std::string_view nom_rejet(RejetRequete rejet);
 
+// The status and French text answered for a refused framing; nothing when the
+// connection is closed without an answer.
+struct RefusCadrage {
+  int statut;
+  std::string_view message;
+};
+std::optional<RefusCadrage> refus_cadrage(RejetRequete rejet);
+
 struct RequeteHttp {
-  std::string methode;              // compared exactly: "GET", "POST", ...
-  std::string chemin;               // before the first "?", percent-decoded, valid UTF-8
-  std::string requete;              // after the first "?", raw
-  std::string jeton;                // from "Authorization: Bearer ...", empty when absent
+  std::string methode;               // compared exactly: "GET", "POST", ...
+  std::string chemin;                // before the first "?", percent-decoded, valid UTF-8
+  std::string requete;               // after the first "?", raw
+  std::string jeton;                 // from "Authorization: Bearer ...", empty when absent
   std::size_t longueur_contenu = 0;  // Content-Length, 0 when absent or invalid, capped
-  std::string corps;                // at most longueur_contenu bytes
+  std::string corps;                 // at most longueur_contenu bytes
   // Headers of the Host and Origin policy and of the browser shell's checks,
   // trimmed; empty when absent. A later header replaces an earlier one, as for
   // Authorization; several Cookie lines are one list.
@@ -58,4 +74,4 @@ std::expected<RequeteHttp, RejetRequete> analyser_requete(std::string_view octet
 // included, gives 0; the value is capped at `plafond`.
 std::size_t lire_longueur_contenu(std::string_view valeur, std::size_t plafond = kTailleMaxCorps);
 
-}  // namespace zephal::lan
+}  // namespace zephal::http

@@ -11,7 +11,7 @@
 // The socket seam of the LAN host: the few calls the server and the address
 // probe make, each platform in one file (reseau_posix.cpp, reseau_windows.cpp).
 // Failures carry the system's error number; texte_erreur() words it.
-namespace zephal::lan::reseau {
+namespace zephal::http::reseau {
 
 // A socket (a descriptor on POSIX, a SOCKET on Windows).
 using Socket = std::intptr_t;
@@ -28,8 +28,7 @@ inline constexpr std::uint32_t kBoucleLocale = 0x7F000001;      // 127.0.0.1 onl
 // A TCP socket listening on adresse:port (0 for any port), with the given
 // backlog. No other program may take the port while it listens; a restart may
 // take it back while old connections linger.
-std::expected<Socket, int> ecouter_tcp(std::uint16_t port, int file_attente,
-                                       std::uint32_t adresse = kToutesInterfaces);
+std::expected<Socket, int> ecouter_tcp(std::uint16_t port, int file_attente, std::uint32_t adresse = kToutesInterfaces);
 std::expected<std::uint16_t, int> port_local(Socket socket);
 std::expected<void, int> rendre_non_bloquant(Socket socket);
 
@@ -114,4 +113,4 @@ std::size_t relever_limite_descripteurs(std::size_t repli);
 // a source, the socket is bound to that loopback address first (another device).
 std::expected<Socket, int> connecter_boucle_locale(std::uint16_t port, int delai_ms, std::string_view source = {});
 
-}  // namespace zephal::lan::reseau
+}  // namespace zephal::http::reseau

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "lan/reseau.h"
+#include "http/reseau.h"
 
-namespace zephal::lan::reseau {
+namespace zephal::http::reseau {
 namespace {
 
 int fd(Socket socket) { return static_cast<int>(socket); }
@@ -115,7 +115,8 @@ std::expected<int, int> sonder(std::span<Sondage> sondages, int delai_ms) {
   thread_local std::vector<pollfd> attentes;
   attentes.clear();
   for (const Sondage& s : sondages) {
-    short evenements = static_cast<short>(((s.evenements & kLire) ? POLLIN : 0) | ((s.evenements & kEcrire) ? POLLOUT : 0));
+    short evenements =
+        static_cast<short>(((s.evenements & kLire) ? POLLIN : 0) | ((s.evenements & kEcrire) ? POLLOUT : 0));
     attentes.push_back({s.socket == kAucunSocket ? -1 : fd(s.socket), evenements, 0});
   }
   int prets = ::poll(attentes.data(), attentes.size(), delai_ms);
@@ -223,4 +224,4 @@ std::expected<Socket, int> connecter_boucle_locale(std::uint16_t port, int delai
   return s;
 }
 
-}  // namespace zephal::lan::reseau
+}  // namespace zephal::http::reseau

@@ -10,9 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "lan/reseau.h"
+#include "http/reseau.h"
+#include "platform/utf16_windows.h"
 
-namespace zephal::lan::reseau {
+namespace zephal::http::reseau {
 namespace {
 
 // Winsock is started once for the process, before any socket is made, and never
@@ -55,20 +56,7 @@ std::expected<void, int> non_bloquant(SOCKET socket) {
 int derniere_erreur() { return WSAGetLastError(); }
 
 std::string texte_erreur(int numero) {
-  wchar_t* texte = nullptr;
-  DWORD taille = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                    FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, static_cast<DWORD>(numero), 0, reinterpret_cast<wchar_t*>(&texte), 0, nullptr);
-  if (taille == 0 || texte == nullptr) return "erreur Winsock " + std::to_string(numero);
-  while (taille > 0 && (texte[taille - 1] == L'\r' || texte[taille - 1] == L'\n' || texte[taille - 1] == L' ' ||
-                        texte[taille - 1] == L'.')) {
-    --taille;
-  }
-  int octets = WideCharToMultiByte(CP_UTF8, 0, texte, static_cast<int>(taille), nullptr, 0, nullptr, nullptr);
-  std::string resultat(static_cast<std::size_t>(octets), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, texte, static_cast<int>(taille), resultat.data(), octets, nullptr, nullptr);
-  LocalFree(texte);
-  return resultat;
+  return platform::texte_systeme(static_cast<DWORD>(numero), "erreur Winsock " + std::to_string(numero));
 }
 
 std::expected<Socket, int> ecouter_tcp(std::uint16_t port, int file_attente, std::uint32_t adresse_ecoute) {
@@ -119,7 +107,6 @@ Acceptation accepter(Socket ecoute) {
   return {Etat::Fait, de(s), texte};
 }
 
-
 Transfert recevoir(Socket socket, char* tampon, std::size_t taille) {
   int lus = recv(s_(socket), tampon, static_cast<int>(std::min<std::size_t>(taille, INT_MAX)), 0);
   if (lus > 0) return {Etat::Fait, static_cast<std::size_t>(lus)};
@@ -138,7 +125,8 @@ Transfert envoyer(Socket socket, std::span<const std::string_view> morceaux) {
   DWORD nombre = 0;
   for (std::string_view m : morceaux) {
     if (nombre == tampons.size()) break;
-    tampons[nombre++] = WSABUF{static_cast<ULONG>(std::min<std::size_t>(m.size(), INT_MAX)), const_cast<char*>(m.data())};
+    tampons[nombre++] =
+        WSABUF{static_cast<ULONG>(std::min<std::size_t>(m.size(), INT_MAX)), const_cast<char*>(m.data())};
   }
   DWORD ecrits = 0;
   if (WSASend(s_(socket), tampons.data(), nombre, &ecrits, 0, nullptr, nullptr) == 0) return {Etat::Fait, ecrits};
@@ -276,4 +264,4 @@ std::expected<Socket, int> connecter_boucle_locale(std::uint16_t port, int delai
   return de(s);
 }
 
-}  // namespace zephal::lan::reseau
+}  // namespace zephal::http::reseau

@@ -1,13 +1,14 @@
-#include "lan/serveur_http.h"
+#include "http/serveur_http.h"
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 #include <span>
 #include <system_error>
 #include <vector>
 
-namespace zephal::lan {
+namespace zephal::http {
 namespace {
 
 using reseau::Etat;
@@ -36,9 +37,9 @@ bool attendre(Socket fd, short evenement, int delai_ms) {
   return prets && *prets > 0;
 }
 
-// Writes every piece, waiting at most kDelaiEcriture each time the client takes
+// Writes every piece, waiting at most `delai` each time the client takes
 // nothing. Failures end the answer; the socket is closed by the caller anyway.
-void ecrire_tout(Socket fd, std::string_view tete, std::string_view corps) {
+void ecrire_tout(Socket fd, std::string_view tete, std::string_view corps, std::chrono::milliseconds delai) {
   std::array<std::string_view, 2> morceaux{tete, corps};
   std::span<std::string_view> reste(morceaux);
   while (!reste.empty()) {
@@ -59,7 +60,7 @@ void ecrire_tout(Socket fd, std::string_view tete, std::string_view corps) {
     if (envoi.etat == Etat::Interrompu) continue;
     if (envoi.etat == Etat::Attente) {
       reseau::Sondage attente{fd, reseau::kEcrire};
-      auto pret = reseau::sonder({&attente, 1}, static_cast<int>(std::chrono::milliseconds(kDelaiEcriture).count()));
+      auto pret = reseau::sonder({&attente, 1}, static_cast<int>(delai.count()));
       if (pret && *pret > 0 && (attente.resultats & reseau::kEcrire)) continue;
       if (!pret && reseau::est_interruption(pret.error())) continue;
     }
@@ -83,16 +84,22 @@ void terminer_envoi(Socket fd) {
   }
 }
 
-void servir(Socket fd, const RequeteHttp& requete, const Repondeur& repondeur, SuiviConnexions& suivi) {
+void envoyer_et_fermer(Socket fd, const ReponseHttp& reponse, SuiviConnexions& suivi,
+                       std::chrono::milliseconds delai_ecriture) {
+  ecrire_tout(fd, serialiser_entete(reponse), reponse.octets_corps(), delai_ecriture);
+  terminer_envoi(fd);
+  suivi.fermer(fd);
+}
+
+void servir(Socket fd, const RequeteHttp& requete, const Repondeur& repondeur, SuiviConnexions& suivi,
+            std::chrono::milliseconds delai_ecriture) {
   ReponseHttp reponse;
   try {
     reponse = repondeur(requete);
   } catch (const std::exception&) {
     reponse = reponse_erreur(500, "Erreur interne du serveur Wi-Fi local.");
   }
-  ecrire_tout(fd, serialiser_entete(reponse), reponse.octets_corps());
-  terminer_envoi(fd);
-  suivi.fermer(fd);
+  envoyer_et_fermer(fd, reponse, suivi, delai_ecriture);
 }
 
 enum class Avancement { EnCours, Complete, Abandonnee };
@@ -100,24 +107,29 @@ enum class Avancement { EnCours, Complete, Abandonnee };
 // A connection whose request is being received by the accept thread.
 struct ConnexionEnLecture {
   Socket fd;
-  std::string adresse;       // the client's IPv4 address
-  Instant echeance;          // the whole request
-  Instant derniere_lecture;  // the last byte received
-  std::string tampon;        // the header block being received
-  std::optional<RequeteHttp> requete;  // once the header block is parsed
+  std::string adresse;                  // the client's IPv4 address
+  Instant echeance;                     // the whole request
+  Instant derniere_lecture;             // the last byte received
+  std::string tampon;                   // the header block being received
+  std::optional<RequeteHttp> requete;   // once the header block is parsed
   std::optional<std::size_t> a_garder;  // body bytes kept, once the route's budget is known
   std::string corps;                    // the kept body bytes
   std::size_t corps_recu = 0;           // body bytes received, kept or dropped
-  bool admise = false;  // its body has its memory reserved
+  bool admise = false;                  // its body has its memory reserved
   Avancement avancement = Avancement::EnCours;
+  // The answer of a header block refused for its framing, sent instead of the route's.
+  std::optional<ReponseHttp> refus;
   std::size_t taille_max_corps;  // the server's
+  std::chrono::milliseconds delai_lecture;
 
-  ConnexionEnLecture(Socket fd_accepte, std::string adresse_client, Instant arrivee, std::size_t taille_max)
+  ConnexionEnLecture(Socket fd_accepte, std::string adresse_client, Instant arrivee, std::size_t taille_max,
+                     const LimitesServeur& limites)
       : fd(fd_accepte),
         adresse(std::move(adresse_client)),
-        echeance(arrivee + kDelaiRequete),
+        echeance(arrivee + limites.delai_requete),
         derniere_lecture(arrivee),
-        taille_max_corps(taille_max) {}
+        taille_max_corps(taille_max),
+        delai_lecture(limites.delai_lecture) {}
 
   bool corps_complet() const { return corps_recu >= requete->longueur_contenu; }
   // Body bytes may be read: the budget is known and the memory reserved.
@@ -156,7 +168,12 @@ struct ConnexionEnLecture {
         }
         auto analysee = analyser_entete(std::string_view(tampon).substr(0, *longueur), taille_max_corps);
         if (!analysee) {
-          avancement = Avancement::Abandonnee;
+          if (auto cadrage = refus_cadrage(analysee.error())) {
+            refus = reponse_erreur(cadrage->statut, cadrage->message);
+            avancement = Avancement::Complete;
+          } else {
+            avancement = Avancement::Abandonnee;
+          }
           return;
         }
         requete = std::move(*analysee);
@@ -188,7 +205,7 @@ struct ConnexionEnLecture {
     if (avancement != Avancement::EnCours) return;
     if (maintenant >= echeance) {
       avancement = Avancement::Abandonnee;
-    } else if (maintenant - derniere_lecture >= kDelaiLecture) {
+    } else if (maintenant - derniere_lecture >= delai_lecture) {
       avancement = requete && a_garder ? Avancement::Complete : Avancement::Abandonnee;
     }
   }
@@ -204,23 +221,47 @@ struct ConnexionEnLecture {
 // kConnexionsParAdresseMax being received: each is read once more (its request
 // may have arrived meanwhile) and, still too many, the oldest is closed.
 void faire_place_pour(std::vector<ConnexionEnLecture>& connexions, const std::string& adresse,
-                      const BudgetCorps& budget) {
+                      const BudgetCorps& budget, std::size_t par_adresse_max) {
   auto en_cours = [&] {
     return static_cast<std::size_t>(std::count_if(connexions.begin(), connexions.end(), [&](const auto& c) {
       return c.avancement == Avancement::EnCours && c.adresse == adresse;
     }));
   };
-  if (en_cours() < kConnexionsParAdresseMax) return;
+  if (en_cours() < par_adresse_max) return;
   for (ConnexionEnLecture& c : connexions) {
     if (c.avancement == Avancement::EnCours && c.adresse == adresse) c.lire(budget);
   }
-  if (en_cours() < kConnexionsParAdresseMax) return;
+  if (en_cours() < par_adresse_max) return;
   auto plus_ancienne = std::find_if(connexions.begin(), connexions.end(), [&](const auto& c) {
     return c.avancement == Avancement::EnCours && c.adresse == adresse;
   });
   reseau::fermer(plus_ancienne->fd);
   plus_ancienne->fd = reseau::kAucunSocket;
   plus_ancienne->avancement = Avancement::Abandonnee;
+}
+
+// All reading places are taken: the newcomer from `adresse` takes the place of
+// the oldest connection of the address holding the most, when that address holds
+// more than `adresse` does; false when it does not (the newcomer is refused).
+bool prendre_place_du_plus_gourmand(std::vector<ConnexionEnLecture>& connexions, const std::string& adresse) {
+  std::map<std::string_view, std::size_t> par_adresse;
+  for (const ConnexionEnLecture& c : connexions) {
+    if (c.avancement == Avancement::EnCours) ++par_adresse[c.adresse];
+  }
+  auto gourmande = std::max_element(par_adresse.begin(), par_adresse.end(),
+                                    [](const auto& a, const auto& b) { return a.second < b.second; });
+  if (gourmande == par_adresse.end()) return false;
+  auto propre = par_adresse.find(adresse);
+  std::size_t tenues = propre == par_adresse.end() ? 0 : propre->second;
+  if (tenues + 1 >= gourmande->second) return false;
+  std::string cible(gourmande->first);
+  auto plus_ancienne = std::find_if(connexions.begin(), connexions.end(), [&](const auto& c) {
+    return c.avancement == Avancement::EnCours && c.adresse == cible;
+  });
+  reseau::fermer(plus_ancienne->fd);
+  plus_ancienne->fd = reseau::kAucunSocket;
+  plus_ancienne->avancement = Avancement::Abandonnee;
+  return true;
 }
 
 // Reads the bound port and makes the listening socket non-blocking (closed on failure).
@@ -288,11 +329,13 @@ void SuiviConnexions::couper_et_attendre() {
 
 std::expected<std::unique_ptr<ServeurHttp>, std::string> ServeurHttp::lancer(
     SocketEcoute ecoute, std::shared_ptr<std::atomic<bool>> en_marche, std::shared_ptr<SuiviConnexions> suivi,
-    Repondeur repondeur, BudgetCorps budget, std::size_t taille_max_corps) {
+    Repondeur repondeur, BudgetCorps budget, std::size_t taille_max_corps, LimitesServeur limites) {
   std::unique_ptr<ServeurHttp> serveur(new ServeurHttp());
   serveur->budget_ = std::move(budget);
   serveur->taille_max_corps_ = std::min(taille_max_corps, kOctetsEnLectureMax);
-  serveur->plafond_lecture_ = plafond_lecture(relever_limite_descripteurs());
+  serveur->plafond_lecture_ = std::min(plafond_lecture(relever_limite_descripteurs()),
+                                       std::max<std::size_t>(limites.connexions_en_lecture_max, 1));
+  serveur->limites_ = limites;
   serveur->ecoute_ = ecoute.fd;
   serveur->en_marche_ = std::move(en_marche);
   serveur->suivi_ = std::move(suivi);
@@ -359,7 +402,7 @@ void ServeurHttp::boucle() {
       if (!lire) c.derniere_lecture = maintenant;
       attentes.push_back({c.fd, static_cast<short>(lire ? reseau::kLire : 0)});
       // A request waiting for its budget asks again at the next pause.
-      prochain = std::min({prochain, c.echeance, c.derniere_lecture + kDelaiLecture});
+      prochain = std::min({prochain, c.echeance, c.derniere_lecture + limites_.delai_lecture});
     }
     auto prets = reseau::sonder(attentes, milliseconds_jusqua(prochain, maintenant) + 1);
     if (!prets && !reseau::est_interruption(prets.error())) {
@@ -378,14 +421,15 @@ void ServeurHttp::boucle() {
       while (true) {
         reseau::Acceptation acceptee = reseau::accepter(ecoute_);
         if (acceptee.etat == Etat::Fait) {
-          faire_place_pour(connexions, acceptee.adresse, budget_);
+          faire_place_pour(connexions, acceptee.adresse, budget_, limites_.connexions_par_adresse_max);
           std::size_t en_cours = static_cast<std::size_t>(std::count_if(
               connexions.begin(), connexions.end(), [](const auto& c) { return c.avancement == Avancement::EnCours; }));
-          if (en_cours >= plafond_lecture_) {
+          if (en_cours >= plafond_lecture_ && !prendre_place_du_plus_gourmand(connexions, acceptee.adresse)) {
             reseau::fermer(acceptee.socket);
             continue;
           }
-          connexions.emplace_back(acceptee.socket, std::move(acceptee.adresse), Horloge::now(), taille_max_corps_);
+          connexions.emplace_back(acceptee.socket, std::move(acceptee.adresse), Horloge::now(), taille_max_corps_,
+                                  limites_);
           // A request usually follows its connection at once: read now, it is
           // answered in this turn instead of the next.
           connexions.back().lire(budget_);
@@ -417,9 +461,14 @@ void ServeurHttp::boucle() {
     en_lecture_.store(connexions.size());
     for (ConnexionEnLecture& c : completes) {
       Socket fd = c.fd;
+      auto delai = limites_.delai_ecriture;
       // The suivi outlives the task: its end waits for its threads.
-      bool confiee = suivi_->confier([fd, requete = std::move(c).requete_complete(), repondeur = repondeur_,
-                                      suivi = suivi_.get()] { servir(fd, requete, repondeur, *suivi); });
+      bool confiee =
+          c.refus ? suivi_->confier([fd, refus = std::move(*c.refus), suivi = suivi_.get(), delai] {
+            envoyer_et_fermer(fd, refus, *suivi, delai);
+          })
+                  : suivi_->confier([fd, requete = std::move(c).requete_complete(), repondeur = repondeur_,
+                                     suivi = suivi_.get(), delai] { servir(fd, requete, repondeur, *suivi, delai); });
       // No thread for this one: it is closed unanswered and the server goes on.
       if (!confiee) suivi_->fermer(fd);
     }
@@ -433,4 +482,4 @@ void ServeurHttp::boucle() {
   ecoute_ = reseau::kAucunSocket;
 }
 
-}  // namespace zephal::lan
+}  // namespace zephal::http

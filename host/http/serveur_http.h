@@ -13,12 +13,12 @@
 #include <string>
 #include <thread>
 
-#include "lan/fils_reponse.h"
-#include "lan/reponse_http.h"
-#include "lan/requete_http.h"
-#include "lan/reseau.h"
+#include "http/fils_reponse.h"
+#include "http/reponse_http.h"
+#include "http/requete_http.h"
+#include "http/reseau.h"
 
-// The HTTP/1.1 server of the LAN host, on the socket seam (lan/reseau.h): one request per
+// The HTTP/1.1 server under the LAN host and the browser shell, on the socket seam (http/reseau.h): one request per
 // connection, one answer, then the connection is closed.
 //
 // One thread (the accept thread) accepts connections and reads their requests
@@ -26,18 +26,21 @@
 // thread. A complete request goes to a thread of its own, taken from those kept
 // for reuse, which computes the answer and writes it. Bodies are kept only up to their route's budget; the
 // rest is read and dropped.
-namespace zephal::lan {
+namespace zephal::http {
 
 using namespace std::chrono_literals;
 
-inline constexpr auto kPauseAccept = 30ms;          // longest wait before the running flag is checked
-inline constexpr auto kPauseErreurAccept = 60ms;    // after a failed accept (e.g. no file descriptor left)
-inline constexpr auto kDelaiLecture = 5s;           // without a byte from the client
-inline constexpr auto kDelaiEcriture = 5s;          // without the client taking a byte
-inline constexpr auto kDelaiRequete = 10s;          // to receive a whole request
-inline constexpr std::size_t kConnexionsServiesMax = 128;     // requests answered at once
+inline constexpr auto kPauseAccept = 30ms;                 // longest wait before the running flag is checked
+inline constexpr auto kPauseErreurAccept = 60ms;           // after a failed accept (e.g. no file descriptor left)
+inline constexpr auto kDelaiLecture = 5s;                  // without a byte from the client
+inline constexpr auto kDelaiEcriture = 5s;                 // without the client taking a byte
+inline constexpr auto kDelaiRequete = 10s;                 // to receive a whole request
+inline constexpr std::size_t kConnexionsServiesMax = 128;  // requests answered at once
 // Requests being received at once: at most this, and fewer when the process may
-// not open that many descriptors (see plafond_lecture).
+// not open that many descriptors (see plafond_lecture). When they are all taken,
+// a newcomer from an address holding fewer takes the place of the oldest
+// connection of the address holding the most: many addresses together cannot
+// keep a phone out either.
 inline constexpr std::size_t kConnexionsEnLectureMax = 1024;
 // Requests being received from one client address: a further one closes that
 // address's oldest, so that one device never locks the others out.
@@ -54,6 +57,17 @@ inline constexpr std::size_t kLectureParTour = 256 * 1024;
 // must not take 4 GiB, and every admitted body can complete.
 inline constexpr std::size_t kOctetsEnLectureMax = 64 * 1024 * 1024;
 inline constexpr int kFileAttente = 1024;  // listen() backlog
+
+// The time limits and connection caps of one server; the defaults are the named
+// constants above. Tests give shorter delays so that a slow client is dropped
+// in a fraction of a second, and smaller caps.
+struct LimitesServeur {
+  std::chrono::milliseconds delai_lecture = kDelaiLecture;
+  std::chrono::milliseconds delai_ecriture = kDelaiEcriture;
+  std::chrono::milliseconds delai_requete = kDelaiRequete;
+  std::size_t connexions_en_lecture_max = kConnexionsEnLectureMax;
+  std::size_t connexions_par_adresse_max = kConnexionsParAdresseMax;
+};
 
 // Answers one complete request; called on the connection's own thread.
 using Repondeur = std::function<ReponseHttp(const RequeteHttp&)>;
@@ -110,9 +124,12 @@ class ServeurHttp {
   // Takes the listening socket (closed on failure too); the accept thread runs
   // while `en_marche` is true. Bodies longer than `taille_max_corps` (at most
   // kOctetsEnLectureMax, so that every body can be admitted) are cut to it.
-  static std::expected<std::unique_ptr<ServeurHttp>, std::string> lancer(
-      SocketEcoute ecoute, std::shared_ptr<std::atomic<bool>> en_marche, std::shared_ptr<SuiviConnexions> suivi,
-      Repondeur repondeur, BudgetCorps budget = {}, std::size_t taille_max_corps = kTailleMaxCorps);
+  static std::expected<std::unique_ptr<ServeurHttp>, std::string> lancer(SocketEcoute ecoute,
+                                                                         std::shared_ptr<std::atomic<bool>> en_marche,
+                                                                         std::shared_ptr<SuiviConnexions> suivi,
+                                                                         Repondeur repondeur, BudgetCorps budget = {},
+                                                                         std::size_t taille_max_corps = kTailleMaxCorps,
+                                                                         LimitesServeur limites = {});
   ~ServeurHttp();
 
   // Once `en_marche` is false: wakes the accept thread and waits for it; the
@@ -136,8 +153,9 @@ class ServeurHttp {
   BudgetCorps budget_;
   std::size_t taille_max_corps_ = kTailleMaxCorps;
   std::size_t plafond_lecture_ = kConnexionsEnLectureMax;
+  LimitesServeur limites_;
   std::atomic<std::size_t> en_lecture_{0};
   std::thread thread_;
 };
 
-}  // namespace zephal::lan
+}  // namespace zephal::http

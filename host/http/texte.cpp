@@ -1,9 +1,9 @@
-#include "lan/texte.h"
+#include "http/texte.h"
 
 #include <chrono>
 #include <cstdio>
 
-namespace zephal::lan {
+namespace zephal::http {
 namespace {
 
 bool est_blanc(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -155,4 +155,22 @@ std::string tronquer_caracteres(std::string_view texte, std::size_t nombre) {
   return std::string(texte);
 }
 
-}  // namespace zephal::lan
+std::vector<std::string_view> valeurs_cookie(std::string_view entete, std::string_view nom) {
+  auto sans_espaces = [](std::string_view texte) {
+    while (!texte.empty() && (texte.front() == ' ' || texte.front() == '\t')) texte.remove_prefix(1);
+    while (!texte.empty() && (texte.back() == ' ' || texte.back() == '\t')) texte.remove_suffix(1);
+    return texte;
+  };
+  std::vector<std::string_view> valeurs;
+  while (!entete.empty()) {
+    auto fin = entete.find(';');
+    std::string_view paire = sans_espaces(entete.substr(0, fin));
+    entete = fin == std::string_view::npos ? std::string_view{} : entete.substr(fin + 1);
+    auto egal = paire.find('=');
+    if (egal == std::string_view::npos || sans_espaces(paire.substr(0, egal)) != nom) continue;
+    valeurs.push_back(sans_espaces(paire.substr(egal + 1)));
+  }
+  return valeurs;
+}
+
+}  // namespace zephal::http

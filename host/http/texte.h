@@ -4,10 +4,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Byte and text helpers of the LAN host. Pure functions without dependencies, so
 // that the request parser built on them can be fuzzed on its own.
-namespace zephal::lan {
+namespace zephal::http {
 
 // Removes ASCII white space (space, tab, CR, LF, VT, FF) at both ends.
 std::string_view rogner(std::string_view texte);
@@ -31,7 +32,11 @@ std::string hex_minuscule(std::span<const std::uint8_t> octets);
 // A time in milliseconds since the Unix epoch as "YYYY-MM-DDTHH:MM:SS.mmmZ".
 std::string iso_utc(std::uint64_t millisecondes);
 
+// The values of every cookie named `nom` in a Cookie header ("a=1; b=2"),
+// names and values trimmed of spaces and tabs.
+std::vector<std::string_view> valeurs_cookie(std::string_view entete, std::string_view nom);
+
 // The first `nombre` characters (code points) of a UTF-8 text.
 std::string tronquer_caracteres(std::string_view texte, std::size_t nombre);
 
-}  // namespace zephal::lan
+}  // namespace zephal::http

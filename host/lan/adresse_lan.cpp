@@ -1,8 +1,10 @@
 #include "lan/adresse_lan.h"
 
-#include "lan/reseau.h"
+#include "http/reseau.h"
 
 namespace zephal::lan {
+
+using namespace zephal::http;
 
 std::optional<std::uint32_t> sonder_udp(const CibleSonde& cible) {
   return reseau::adresse_source_vers(cible.adresse, cible.port);

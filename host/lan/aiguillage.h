@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "lan/routes_api.h"
-#include "lan/wifi_commands.h"
+#include "asset_store.h"
 
 namespace zephal::lan {
 

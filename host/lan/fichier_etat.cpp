@@ -3,18 +3,21 @@
 #include <fstream>
 #include <sstream>
 
-#include "lan/json_outils.h"
+#include "http/json_outils.h"
 #include "nettoyage_nom.h"
 #include "platform/platform.h"
 
 namespace zephal::lan {
+
+using namespace zephal::http;
 
 std::optional<std::filesystem::path> chemin_fichier_etat(const DossierDonnees& dossier,
                                                          const std::string& identifiant_paquet) {
   if (!dossier) return std::nullopt;
   auto base = dossier();
   if (!base) return std::nullopt;
-  return *base / "ZEPHAL" / platform::nom_utilisable(nettoyer_nom(identifiant_paquet, "com.zephal.app")) / "wifi_state.json";
+  return *base / "ZEPHAL" / platform::nom_utilisable(nettoyer_nom(identifiant_paquet, kIdentifiantPaquetParDefaut)) /
+         "wifi_state.json";
 }
 
 void charger_fichier_etat(WifiState& etat, const std::filesystem::path& chemin, std::uint64_t maintenant_ms) {
@@ -33,6 +36,14 @@ void charger_fichier_etat(WifiState& etat, const std::filesystem::path& chemin, 
     }
   }
   etat.sessions = std::move(sessions);
+  Json appareils = Json::array();
+  if (const Json* lus = champ(*document, "appareils"); lus != nullptr && lus->is_array()) {
+    for (const Json& appareil : *lus) {
+      auto expire = entier_positif_champ(appareil, "expire_le_ms");
+      if (appareil.is_object() && expire && *expire > maintenant_ms) appareils.push_back(appareil);
+    }
+  }
+  etat.appareils = std::move(appareils);
 
   etat.applied_op_uuids.clear();
   if (const Json* operations = champ(*document, "applied_op_uuids"); operations != nullptr && operations->is_array()) {
@@ -49,6 +60,7 @@ void ecrire_fichier_etat(const WifiState& etat, const std::filesystem::path& che
   Json document = Json::object();
   document["sessions"] = etat.sessions;
   document["applied_op_uuids"] = etat.applied_op_uuids;
+  document["appareils"] = etat.appareils;
   document["revision"] = etat.revision;
   std::string octets = serialiser_json(document);
 

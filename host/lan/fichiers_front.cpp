@@ -5,9 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "lan/texte.h"
+#include "http/texte.h"
 
 namespace zephal::lan {
+
+using namespace zephal::http;
 namespace {
 
 // Debug builds also serve the front end being developed, from ../dist; builds
@@ -49,8 +51,8 @@ bool est_fichier_empreinte(std::string_view chemin) {
   if (base.size() < kLongueurEmpreinte + 2 || base[base.size() - kLongueurEmpreinte - 1] != '-') return false;
   std::string_view empreinte = base.substr(base.size() - kLongueurEmpreinte);
   return std::all_of(empreinte.begin(), empreinte.end(), [](char c) {
-           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-         });
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  });
 }
 
 std::string inserer_marqueur(std::string_view page) {

@@ -4,11 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "lan/reponse_http.h"
-#include "lan/wifi_commands.h"
+#include "http/reponse_http.h"
+#include "asset_store.h"
 
 // The front end served to collaborators' browsers.
 namespace zephal::lan {
+
+using namespace zephal::http;
 
 // Its presence in the entry page tells the front end that it runs as a LAN client.
 inline constexpr std::string_view kMarqueurPage = R"(<meta name="zephal-wifi-host" content="1" />)";

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-#include "lan/texte.h"
+#include "http/texte.h"
 
 namespace zephal::lan {
+
+using namespace zephal::http;
 namespace {
 
 bool est_ipv4(std::string_view nom) {
@@ -67,8 +69,8 @@ bool hote_reconnu(std::string_view hote, const std::vector<std::string>& noms_au
 }
 
 bool origine_acceptee(const RequeteHttp& requete) {
-  std::string type = minuscules_ascii(rogner(std::string_view(requete.type_contenu).substr(
-      0, requete.type_contenu.find(';'))));
+  std::string type =
+      minuscules_ascii(rogner(std::string_view(requete.type_contenu).substr(0, requete.type_contenu.find(';'))));
   if (type != "application/json") return false;
   if (minuscules_ascii(requete.site_requete) == "cross-site") return false;
   if (requete.origine.empty()) return true;  // not a browser, or a same-origin GET-like POST of an old one

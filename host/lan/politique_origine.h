@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lan/requete_http.h"
+#include "http/requete_http.h"
 
 // Which requests the LAN server answers at all (Host), and which POSTs may change
 // its state (Origin). A page of another site open in the owner's or a
@@ -13,6 +13,8 @@
 // and a cross-site form or fetch carries a foreign Origin, a cross-site
 // Sec-Fetch-Site or a Content-Type other than JSON.
 namespace zephal::lan {
+
+using namespace zephal::http;
 
 inline constexpr std::string_view kMessageHoteInconnu = "Hôte non reconnu.";
 inline constexpr std::string_view kMessageOrigineRefusee = "Origine refusée.";

@@ -4,9 +4,11 @@
 #include <set>
 #include <utility>
 
-#include "lan/json_outils.h"
+#include "http/json_outils.h"
 
 namespace zephal::lan {
+
+using namespace zephal::http;
 namespace {
 
 // The parts of a delta that name tables, each an object of arrays.
@@ -22,9 +24,8 @@ std::expected<void, std::string> verifier(const Json& delta) {
   for (std::string_view partie : kParties) {
     const Json* valeur = champ(delta, partie);
     if (valeur == nullptr) continue;
-    bool forme = valeur->is_object() && std::all_of(valeur->begin(), valeur->end(), [](const Json& t) {
-      return t.is_array();
-    });
+    bool forme =
+        valeur->is_object() && std::all_of(valeur->begin(), valeur->end(), [](const Json& t) { return t.is_array(); });
     if (!forme) {
       return std::unexpected("Publication partielle invalide : « " + std::string(partie) +
                              " » doit associer à chaque table une liste.");
@@ -67,8 +68,8 @@ std::expected<void, std::string> appliquer_delta(WifiState& etat, const Json& de
   }
   if (*etat.revision_publiee != *base) {
     return std::unexpected("Publication partielle refusée : elle part de la révision " + std::to_string(*base) +
-                           ", la dernière publication a donné la révision " +
-                           std::to_string(*etat.revision_publiee) + ".");
+                           ", la dernière publication a donné la révision " + std::to_string(*etat.revision_publiee) +
+                           ".");
   }
 
   appliquer_parties_communes(etat, delta);

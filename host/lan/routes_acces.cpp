@@ -1,16 +1,23 @@
 // Discovery, joining with an invitation, salt, login and logout.
-#include "lan/json_outils.h"
+#include "http/json_outils.h"
+#include "lan/appareils.h"
 #include "lan/limitation.h"
 #include "lan/minuscules.h"
 #include "lan/routes_internes.h"
 #include "lan/sessions.h"
 #include "lan/sha256.h"
-#include "lan/texte.h"
+#include "http/texte.h"
+
+#include <optional>
+#include <vector>
 
 namespace zephal::lan {
+
+using namespace zephal::http;
 namespace {
 
 constexpr std::size_t kLongueurMaxAppareil = 80;
+constexpr std::string_view kCodeIntrouvable = "Code d'invitation introuvable sur l'appareil maître.";
 
 Json* compte_par_identifiant(WifiState& etat, std::string_view identifiant) {
   for (Json& compte : etat.comptes) {
@@ -49,6 +56,34 @@ std::string identifiant_de_requete(std::string_view requete) {
   }
 }
 
+// Join codes are refused for the whole host past its hourly ceiling (429), and
+// for one address during its back-off (401).
+std::optional<ReponseApi> refus_codes(const WifiState& etat, const std::string& adresse, std::uint64_t maintenant) {
+  if (auto attente = attente_codes_hote(etat.limitations, maintenant)) {
+    return erreur_api(429, message_codes_hote(*attente));
+  }
+  if (auto attente = attente_code(etat.limitations, adresse, maintenant)) {
+    return erreur_api(401, message_attente(*attente));
+  }
+  return std::nullopt;
+}
+
+// The invitations with this code that were made for this account.
+std::vector<Json*> invitations_du_compte(WifiState& etat, const std::string& code, const Json& compte) {
+  std::vector<Json*> trouvees;
+  std::string id = texte_champ(compte, "id");
+  std::string identifiant = texte_champ(compte, "identifiant");
+  for (Json& invitation : etat.invitations) {
+    if (texte_champ(invitation, "code") != code) continue;
+    bool meme_id = !id.empty() && texte_champ(invitation, "collaborateur_id") == id;
+    const Json* invite = champ(invitation, "identifiant");
+    bool meme_identifiant =
+        invite != nullptr && invite->is_string() && identifiants_egaux(invite->get<std::string>(), identifiant);
+    if (meme_id || meme_identifiant) trouvees.push_back(&invitation);
+  }
+  return trouvees;
+}
+
 }  // namespace
 
 Json vue_publique(Json compte) {
@@ -74,9 +109,7 @@ ReponseApi route_rejoindre(WifiState& etat, const Appel& appel) {
   // A hit gives identifier, full name, role and salt: guesses are throttled by
   // address, before the code is even looked up.
   const std::string& adresse = appel.requete.adresse_client;
-  if (auto attente = attente_code(etat.limitations, adresse, appel.maintenant_ms)) {
-    return erreur_api(401, message_attente(*attente));
-  }
+  if (auto refus = refus_codes(etat, adresse, appel.maintenant_ms)) return *refus;
   std::string code(rogner(texte_champ(appel.corps, "code")));
   Json* invitation = nullptr;
   for (Json& candidate : etat.invitations) {
@@ -88,7 +121,7 @@ ReponseApi route_rejoindre(WifiState& etat, const Appel& appel) {
   }
   if (invitation == nullptr) {
     noter_echec_code(etat.limitations, adresse, appel.maintenant_ms);
-    return erreur_api(404, "Code d'invitation introuvable sur l'appareil maître.");
+    return erreur_api(404, kCodeIntrouvable);
   }
 
   std::string statut = texte_champ(*invitation, "statut");
@@ -96,8 +129,7 @@ ReponseApi route_rejoindre(WifiState& etat, const Appel& appel) {
   if (statut == "annulee") return erreur_api(400, "Cette invitation a été annulée.");
   auto expire = entier_positif_champ(*invitation, "expire_le_ms");
   if (expire && *expire > 0 && *expire < appel.maintenant_ms) {
-    (*invitation)["statut"] = "expiree";
-    etat.invitations_modifiees = true;
+    marquer_invitation(etat, *invitation, "expiree");
     return erreur_api(400, "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.");
   }
 
@@ -106,7 +138,8 @@ ReponseApi route_rejoindre(WifiState& etat, const Appel& appel) {
   const Json* compte = nullptr;
   for (const Json& candidat : etat.comptes) {
     const Json* id = champ(candidat, "id");
-    bool meme_id = collaborateur_id != nullptr && collaborateur_id->is_string() && id != nullptr && *id == *collaborateur_id;
+    bool meme_id =
+        collaborateur_id != nullptr && collaborateur_id->is_string() && id != nullptr && *id == *collaborateur_id;
     const Json* identifiant = champ(candidat, "identifiant");
     bool meme_identifiant = identifiant != nullptr && identifiant->is_string() &&
                             identifiants_egaux(identifiant->get<std::string>(), identifiant_invite);
@@ -118,8 +151,7 @@ ReponseApi route_rejoindre(WifiState& etat, const Appel& appel) {
   if (compte == nullptr) return erreur_api(404, "Compte collaborateur associé introuvable.");
   if (!est_vrai(*compte, "actif")) return erreur_api(403, "Ce compte collaborateur a été révoqué.");
 
-  (*invitation)["statut"] = "reservee";
-  etat.invitations_modifiees = true;
+  marquer_invitation(etat, *invitation, "reservee");
   Json reponse = Json::object();
   reponse["ok"] = true;
   reponse["identifiant"] = texte_champ(*compte, "identifiant");
@@ -154,21 +186,42 @@ ReponseApi route_login(WifiState& etat, const Appel& appel) {
   // Without a limit, anyone on the network could try every 6-digit PIN of an
   // account that has no password (see limitation.h).
   const std::string& adresse = appel.requete.adresse_client;
+  const std::string compte_id = texte_champ(*compte, "id");
   std::string cle_echecs = minuscules_unicode(texte_champ(*compte, "identifiant"));
-  if (auto attente = attente_login(etat.limitations, cle_echecs, adresse, maintenant)) {
+  // The account's own phone is not held back by strangers' failures.
+  const bool connu = appareil_connu(etat, appel.requete.cookie, compte_id, maintenant);
+  const Plafond plafond = connu ? Plafond::Exempte : Plafond::Applique;
+  if (auto attente = attente_login(etat.limitations, cle_echecs, adresse, maintenant, plafond)) {
     return erreur_api(401, message_attente(*attente));
   }
   std::string pin = texte_champ(corps, "pin_hash_hex");
   if (pin.empty() || !egal_temps_constant(pin, texte_champ(*compte, "pin_hash_hex"))) {
-    noter_echec_login(etat.limitations, cle_echecs, adresse, maintenant);
+    noter_echec_login(etat.limitations, cle_echecs, adresse, maintenant, plafond);
     return erreur_api(401, "Code PIN incorrect.");
   }
   std::string mot_de_passe = texte_champ(*compte, "mot_de_passe_hash_hex");
   if (!mot_de_passe.empty() && !egal_temps_constant(texte_champ(corps, "mot_de_passe_hash_hex"), mot_de_passe)) {
-    noter_echec_login(etat.limitations, cle_echecs, adresse, maintenant);
+    noter_echec_login(etat.limitations, cle_echecs, adresse, maintenant, plafond);
     return erreur_api(401, "Mot de passe incorrect.");
   }
   noter_succes_login(etat.limitations, cle_echecs, adresse);
+
+  // An invitation code opens only the invitation made for this account: another
+  // account's code is a wrong code, answered and throttled as one, and nothing
+  // changes (neither that invitation nor this account's first access).
+  std::string code(rogner(texte_champ(corps, "code_invite")));
+  std::vector<Json*> invitations;
+  if (!code.empty()) {
+    if (auto refus = refus_codes(etat, adresse, maintenant)) return *refus;
+    invitations = invitations_du_compte(etat, code, *compte);
+    if (invitations.empty()) {
+      noter_echec_code(etat.limitations, adresse, maintenant);
+      return erreur_api(404, kCodeIntrouvable);
+    }
+    for (const Json* invitation : invitations) {
+      if (texte_champ(*invitation, "statut") == "annulee") return erreur_api(400, "Cette invitation a été annulée.");
+    }
+  }
 
   if (est_vrai(*compte, "premier_acces")) {
     std::string sel = texte_champ(corps, "nouveau_sel_hex");
@@ -176,30 +229,22 @@ ReponseApi route_login(WifiState& etat, const Appel& appel) {
     std::string nouveau_mdp = texte_champ(corps, "nouveau_mdp_hash_hex");
     if (sel.empty() || nouveau_pin.empty() || nouveau_mdp.empty()) {
       return erreur_api(400,
-                            "Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ caractères) "
-                            "et votre nouveau PIN à 6 chiffres.");
+                        "Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ caractères) "
+                        "et votre nouveau PIN à 6 chiffres.");
     }
-    (*compte)["sel_hex"] = sel;
-    (*compte)["pin_hash_hex"] = nouveau_pin;
-    (*compte)["mot_de_passe_hash_hex"] = nouveau_mdp;
-    (*compte)["premier_acces"] = false;
-    etat.comptes_modifies = true;
+    personnaliser_compte(etat, *compte, sel, nouveau_pin, nouveau_mdp);
   }
-
-  std::string code(rogner(texte_champ(corps, "code_invite")));
-  if (!code.empty()) {
-    for (Json& invitation : etat.invitations) {
-      const Json* stocke = champ(invitation, "code");
-      if (stocke != nullptr && stocke->is_string() && stocke->get<std::string>() == code) {
-        invitation["statut"] = "consommee";
-        etat.invitations_modifiees = true;
-      }
-    }
-  }
+  for (Json* invitation : invitations) marquer_invitation(etat, *invitation, "consommee");
 
   auto jeton = nouveau_jeton();
   if (!jeton) return erreur_api(500, "Impossible de créer la session : " + jeton.error());
-  limiter_sessions_du_compte(etat, texte_champ(*compte, "id"), maintenant);
+  std::optional<std::string> appareil_nouveau;
+  if (!connu) {
+    auto enregistre = enregistrer_appareil(etat, compte_id, maintenant);
+    if (!enregistre) return erreur_api(500, "Impossible de créer la session : " + enregistre.error());
+    appareil_nouveau = std::move(*enregistre);
+  }
+  limiter_sessions_du_compte(etat, compte_id, maintenant);
   Json session = Json::object();
   session["token"] = sha256_hex(*jeton);
   session["compte_id"] = texte_champ(*compte, "id");
@@ -220,7 +265,9 @@ ReponseApi route_login(WifiState& etat, const Appel& appel) {
   reponse["compte"] = vue_publique(*compte);
   reponse["structure"] = etat.structure;
   reponse["revision"] = etat.revision;
-  return {200, std::move(reponse)};
+  ReponseApi resultat{200, std::move(reponse)};
+  if (appareil_nouveau) resultat.entetes.emplace_back("Set-Cookie", cookie_appareil(*appareil_nouveau));
+  return resultat;
 }
 
 ReponseApi route_logout(WifiState& etat, const Appel& appel) {

@@ -3,13 +3,16 @@
 #include <memory>
 #include <optional>
 
+#include "lan/attente.h"
 #include "lan/fichier_etat.h"
 #include "lan/horloge.h"
-#include "lan/reponse_http.h"
-#include "lan/requete_http.h"
+#include "http/reponse_http.h"
+#include "http/requete_http.h"
 #include "lan/wifi_state.h"
 
 namespace zephal::lan {
+
+using namespace zephal::http;
 
 // What the JSON routes work on: the shared state, the clock, and where the state
 // file lives.
@@ -17,6 +20,7 @@ struct ContexteApi {
   std::shared_ptr<EtatPartage> partage;
   Horloge horloge;
   DossierDonnees dossier;
+  LimitesAttente attente = {};
 };
 
 // Body bytes kept for a request whose header block has been read: a few KiB for

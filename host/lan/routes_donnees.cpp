@@ -4,23 +4,43 @@
 #include <optional>
 #include <string_view>
 
-#include "lan/json_outils.h"
+#include "http/json_outils.h"
 #include "lan/routes_internes.h"
 #include "lan/sessions.h"
-#include "lan/texte.h"
+#include "http/texte.h"
 
 namespace zephal::lan {
+
+using namespace zephal::http;
 namespace {
 
 // The five module tables of the catalogue: the only ones a collaborator writes.
 // Accounts, invitations, settings or the journal must never travel from a phone
 // into the main device's database.
-constexpr std::string_view kTablesModules[] = {"voyages_projets", "dossiers_visa", "vols_hebergements",
-                                               "sante_bagages", "budget_voyage"};
+constexpr std::string_view kTablesModules[] = {"voyages_projets", "dossiers_visa", "vols_hebergements", "sante_bagages",
+                                               "budget_voyage"};
 
 // Versions are compared and incremented as integers that the front end's
 // numbers hold exactly; a larger base would wrap and turn conflict detection off.
 constexpr std::uint64_t kVersionMax = (std::uint64_t{1} << 53) - 1;
+// A change may name the fields where its author, settling a conflict, kept his
+// value over the main device's; only names pass, and only so many.
+constexpr std::size_t kChampsRemplacesMax = 64;
+constexpr std::size_t kNomChampMax = 64;
+
+// The field names of "remplace" that pass, or an empty array.
+Json champs_remplaces(const Json& corps) {
+  Json noms = Json::array();
+  const Json* recus = champ(corps, "remplace");
+  if (recus == nullptr || !recus->is_array()) return noms;
+  for (const Json& nom : *recus) {
+    if (noms.size() == kChampsRemplacesMax) break;
+    if (!nom.is_string()) continue;
+    const auto& texte = nom.get_ref<const std::string&>();
+    if (!texte.empty() && texte.size() <= kNomChampMax) noms.push_back(nom);
+  }
+  return noms;
+}
 
 bool table_de_module(std::string_view table) {
   return std::find(std::begin(kTablesModules), std::end(kTablesModules), table) != std::end(kTablesModules);
@@ -42,8 +62,8 @@ void garder_drapeau(Json& copie, const Json* stocke, std::string_view cle) {
 void retirer_tombstones(WifiState& etat, const std::string& table, const std::string& id) {
   Json restants = Json::array();
   for (Json& marqueur : etat.tombstones) {
-    bool meme = texte_champ(marqueur, "table") == table && champ(marqueur, "id") != nullptr &&
-                *champ(marqueur, "id") == id;
+    bool meme =
+        texte_champ(marqueur, "table") == table && champ(marqueur, "id") != nullptr && *champ(marqueur, "id") == id;
     if (!meme) restants.push_back(std::move(marqueur));
   }
   etat.tombstones = std::move(restants);
@@ -105,6 +125,9 @@ ReponseApi inserer_ou_remplacer(WifiState& etat, const Appel& appel, const Chang
   copie["modifie_le"] = iso_utc(appel.maintenant_ms);
   garder_drapeau(copie, stocke, "est_exemple");
   garder_drapeau(copie, stocke, "est_formation");
+  // The record this change was accepted over: the main device merges field by
+  // field against it when its own copy changed meanwhile.
+  Json base = stocke != nullptr ? *stocke : Json();
   if (stocke != nullptr) {
     *stocke = copie;
   } else {
@@ -118,6 +141,8 @@ ReponseApi inserer_ou_remplacer(WifiState& etat, const Appel& appel, const Chang
   mutation["table"] = changement.table;
   mutation["record"] = copie;
   mutation["utilisateur"] = changement.auteur;
+  if (!base.is_null()) mutation["base"] = std::move(base);
+  if (Json remplaces = champs_remplaces(appel.corps); !remplaces.empty()) mutation["remplace"] = std::move(remplaces);
   Json reponse = Json::object();
   reponse["ok"] = true;
   reponse["record"] = std::move(copie);
@@ -166,8 +191,8 @@ ReponseApi route_snapshot(WifiState& etat, const Appel& appel) {
   CacheSnapshot& cache = etat.cache_snapshot;
   if (!cache.donnees || cache.revision != etat.revision) {
     cache.revision = etat.revision;
-    cache.structure = std::make_shared<const std::string>(
-        ",\"structure\":" + serialiser_json(etat.structure) + ",\"compte\":");
+    cache.structure =
+        std::make_shared<const std::string>(",\"structure\":" + serialiser_json(etat.structure) + ",\"compte\":");
     cache.donnees = std::make_shared<const std::string>(",\"tables\":" + serialiser_json(etat.tables) +
                                                         ",\"tombstones\":" + serialiser_json(etat.tombstones) + "}");
   }

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "lan/reponse_http.h"
-#include "lan/requete_http.h"
+#include "http/reponse_http.h"
+#include "http/requete_http.h"
 #include "lan/wifi_state.h"
 
 // The route handlers, called with the lock of the state held.
 namespace zephal::lan {
+
+using namespace zephal::http;
 
 // A route's answer: a status and a JSON document, serialized by the caller once
 // the lock is released (a 4 MiB snapshot takes ~100 ms to serialize).
@@ -21,6 +23,7 @@ struct ReponseApi {
   int code;
   Json document;
   std::vector<std::shared_ptr<const std::string>> morceaux = {};
+  std::vector<std::pair<std::string, std::string>> entetes = {};  // e.g. Set-Cookie
 };
 
 // {"ok": false, "erreur": message}

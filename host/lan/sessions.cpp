@@ -4,12 +4,14 @@
 #include <array>
 #include <vector>
 
-#include "lan/json_outils.h"
+#include "http/json_outils.h"
 #include "lan/sha256.h"
-#include "lan/texte.h"
+#include "http/texte.h"
 #include "platform/platform.h"
 
 namespace zephal::lan {
+
+using namespace zephal::http;
 namespace {
 
 constexpr std::size_t kOctetsJeton = 32;
@@ -78,14 +80,16 @@ std::expected<Json, std::string> verifier_session(WifiState& etat, std::string_v
     return std::unexpected("Session inconnue ou expirée.");
   }
   switch (etat_session(*session, maintenant_ms)) {
-    case EtatSession::Revoquee: return std::unexpected("Session révoquée par le Propriétaire.");
+    case EtatSession::Revoquee:
+      return std::unexpected("Session révoquée par le Propriétaire.");
     case EtatSession::Expiree:
       (*session)["revoquee"] = true;
       return std::unexpected("Session expirée (durée maximale de 24 heures atteinte).");
     case EtatSession::Inactive:
       (*session)["revoquee"] = true;
       return std::unexpected("Session expirée après 5 minutes d'inactivité.");
-    case EtatSession::Active: break;
+    case EtatSession::Active:
+      break;
   }
   const Json* compte = compte_de_session(etat, *session);
   if (compte == nullptr) return std::unexpected("Compte collaborateur introuvable.");
@@ -97,12 +101,25 @@ std::expected<Json, std::string> verifier_session(WifiState& etat, std::string_v
   return *compte;
 }
 
-bool session_peut_ecrire(const WifiState& etat, std::string_view jeton, std::uint64_t maintenant_ms) {
-  if (jeton.empty()) return false;
+namespace {
+
+const Json* compte_de_session_valide(const WifiState& etat, std::string_view jeton, std::uint64_t maintenant_ms) {
+  if (jeton.empty()) return nullptr;
   const Json* session = session_du_jeton(etat.sessions, jeton);
-  if (session == nullptr || etat_session(*session, maintenant_ms) != EtatSession::Active) return false;
+  if (session == nullptr || etat_session(*session, maintenant_ms) != EtatSession::Active) return nullptr;
   const Json* compte = compte_de_session(etat, *session);
-  if (compte == nullptr || !est_vrai(*compte, "actif")) return false;
+  return compte != nullptr && est_vrai(*compte, "actif") ? compte : nullptr;
+}
+
+}  // namespace
+
+bool session_valide(const WifiState& etat, std::string_view jeton, std::uint64_t maintenant_ms) {
+  return compte_de_session_valide(etat, jeton, maintenant_ms) != nullptr;
+}
+
+bool session_peut_ecrire(const WifiState& etat, std::string_view jeton, std::uint64_t maintenant_ms) {
+  const Json* compte = compte_de_session_valide(etat, jeton, maintenant_ms);
+  if (compte == nullptr) return false;
   const Json* role = champ(*compte, "role");
   return role != nullptr && role->is_string() && role->get<std::string>() != "lecteur";
 }

@@ -16,12 +16,15 @@ std::expected<std::string, std::string> nouveau_jeton();
 // Checks the bearer token of a request: on success, refreshes the session's last
 // activity and returns a copy of its account; otherwise the French refusal (401).
 // Expiry, inactivity and a deactivated account revoke the session for good.
-std::expected<Json, std::string> verifier_session(WifiState& etat, std::string_view jeton,
-                                                  std::uint64_t maintenant_ms);
+std::expected<Json, std::string> verifier_session(WifiState& etat, std::string_view jeton, std::uint64_t maintenant_ms);
 
 // Marks revoked every session whose stored token (a SHA-256) equals `condense`,
 // compared in constant time; an empty token never matches.
 void revoquer_sessions(WifiState& etat, std::string_view condense);
+
+// The read-only part of the session check: the session exists and is active,
+// and its account is active (a held request waits while this holds).
+bool session_valide(const WifiState& etat, std::string_view jeton, std::uint64_t maintenant_ms);
 
 // The read-only part of the session check, for deciding before a body is read
 // whether it will be needed: the session exists and is active, its account is

@@ -2,9 +2,11 @@
 
 #include <span>
 
-#include "lan/texte.h"
+#include "http/texte.h"
 
 namespace zephal::lan {
+
+using namespace zephal::http;
 namespace {
 
 constexpr std::array<std::uint32_t, 64> kConstantes = {

@@ -4,13 +4,15 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "lan/json_outils.h"
+#include "http/json_outils.h"
 #include "lan/politique_origine.h"
 #include "lan/publication_delta.h"
 #include "lan/sessions.h"
 #include "lan/wifi_runtime.h"
 
 namespace zephal::lan {
+
+using namespace zephal::http;
 namespace {
 
 // Documents travel to the front end as JSON text.
@@ -53,6 +55,7 @@ CommandResult demarrer_serveur_wifi(WifiRuntime& runtime, int port, const std::s
     // The revision reported by the status is where the next delta starts.
     etat.revision_publiee = etat.revision;
   }
+  runtime.signaler_changement();
   if (runtime.actif()) return en_texte(statut(runtime));  // the requested port is ignored
   if (port < 0 || port > 65535) {
     return std::unexpected("Impossible d'ouvrir le port Wi-Fi local : port " + std::to_string(port) + " invalide");
@@ -73,19 +76,29 @@ CommandResult etat_serveur_wifi(WifiRuntime& runtime) { return en_texte(statut(r
 CommandResult maj_snapshot_wifi(WifiRuntime& runtime, const std::string& snapshot_json) {
   auto snapshot = analyser_json(snapshot_json);
   if (!snapshot) return std::unexpected("Snapshot JSON invalide : " + snapshot.error());
-  std::lock_guard verrou(runtime.partage().verrou);
-  appliquer_snapshot(runtime.partage().etat, *snapshot);
-  return reponse_publication(runtime.partage().etat.revision);
+  std::uint64_t revision = 0;
+  {
+    std::lock_guard verrou(runtime.partage().verrou);
+    appliquer_snapshot(runtime.partage().etat, *snapshot);
+    revision = runtime.partage().etat.revision;
+  }
+  runtime.signaler_changement();
+  return reponse_publication(revision);
 }
 
 CommandResult maj_delta_wifi(WifiRuntime& runtime, const std::string& delta_json) {
   auto delta = analyser_json(delta_json);
   if (!delta) return std::unexpected("Publication partielle JSON invalide : " + delta.error());
-  std::lock_guard verrou(runtime.partage().verrou);
-  if (auto applique = appliquer_delta(runtime.partage().etat, *delta); !applique) {
-    return std::unexpected(applique.error());
+  std::uint64_t revision = 0;
+  {
+    std::lock_guard verrou(runtime.partage().verrou);
+    if (auto applique = appliquer_delta(runtime.partage().etat, *delta); !applique) {
+      return std::unexpected(applique.error());
+    }
+    revision = runtime.partage().etat.revision;
   }
-  return reponse_publication(runtime.partage().etat.revision);
+  runtime.signaler_changement();
+  return reponse_publication(revision);
 }
 
 CommandResult tirer_mutations_wifi(WifiRuntime& runtime) {
@@ -94,9 +107,12 @@ CommandResult tirer_mutations_wifi(WifiRuntime& runtime) {
 }
 
 CommandResult revoquer_session_wifi(WifiRuntime& runtime, const std::string& token) {
-  std::lock_guard verrou(runtime.partage().verrou);
-  revoquer_sessions(runtime.partage().etat, token);
-  runtime.persister(runtime.partage().etat);
+  {
+    std::lock_guard verrou(runtime.partage().verrou);
+    revoquer_sessions(runtime.partage().etat, token);
+    runtime.persister(runtime.partage().etat);
+  }
+  runtime.signaler_changement();
   return Json(nullptr);
 }
 

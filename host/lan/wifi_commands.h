@@ -13,9 +13,6 @@ namespace zephal::lan {
 
 class WifiRuntime;
 
-// How the LAN server reads the embedded front end (tests pass their own).
-using LectureAsset = std::function<std::optional<Asset>(std::string_view)>;
-
 // Creates the LAN state in its initial values: stopped, no sessions, revision 0.
 std::shared_ptr<WifiRuntime> creer_wifi_runtime(LectureAsset lecture_asset);
 

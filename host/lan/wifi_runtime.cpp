@@ -5,11 +5,12 @@
 
 namespace zephal::lan {
 
-WifiRuntime::WifiRuntime(OptionsWifi options) : horloge_(options.horloge), sonde_(options.sonde) {
+WifiRuntime::WifiRuntime(OptionsWifi options)
+    : horloge_(options.horloge), sonde_(options.sonde), limites_(options.limites) {
   DossierDonnees dossier = options.dossier_donnees ? options.dossier_donnees : platform::dossier_donnees_locales;
-  contexte_ = std::make_shared<const ContexteServeur>(ContexteServeur{
-      ContexteApi{partage_, horloge_, std::move(dossier)}, std::move(options.lecture_asset),
-      std::move(options.noms_autorises)});
+  contexte_ = std::make_shared<const ContexteServeur>(
+      ContexteServeur{ContexteApi{partage_, horloge_, std::move(dossier), options.attente},
+                      std::move(options.lecture_asset), std::move(options.noms_autorises)});
 }
 
 WifiRuntime::~WifiRuntime() {
@@ -19,6 +20,11 @@ WifiRuntime::~WifiRuntime() {
     serveur_.reset();
   }
   suivi_->couper_et_attendre();
+}
+
+void WifiRuntime::definir_signal_mutations(std::function<void()> signal) {
+  std::lock_guard verrou(partage_->verrou);
+  partage_->signal_mutations = std::move(signal);
 }
 
 void WifiRuntime::persister(WifiState& etat) const {
@@ -42,7 +48,8 @@ std::expected<void, std::string> WifiRuntime::demarrer(std::uint16_t port) {
   auto serveur = ServeurHttp::lancer(
       *ecoute, en_marche_, suivi_,
       [contexte = contexte_](const RequeteHttp& requete) { return repondre(requete, *contexte); },
-      [contexte = contexte_](const RequeteHttp& requete) { return budget_corps(requete, *contexte); });
+      [contexte = contexte_](const RequeteHttp& requete) { return budget_corps(requete, *contexte); }, kTailleMaxCorps,
+      limites_);
   if (!serveur) {
     en_marche_->store(false);
     return std::unexpected(serveur.error());
@@ -54,6 +61,12 @@ std::expected<void, std::string> WifiRuntime::demarrer(std::uint16_t port) {
 void WifiRuntime::arreter() {
   std::lock_guard verrou(verrou_serveur_);
   en_marche_->store(false);
+  {
+    // Held requests are answered now rather than after their delay.
+    std::lock_guard verrou_etat(partage_->verrou);
+    ++partage_->arrets;
+  }
+  partage_->changement.notify_all();
   if (serveur_) serveur_->arreter();
 }
 

@@ -29,10 +29,18 @@ std::filesystem::path dossier_temporaire();
 // the system's own text.
 std::expected<void, std::string> ecrire_fichier(const std::filesystem::path& chemin, std::string_view octets);
 
+// Whether a new file was written, or a file of that name was already there (and left untouched).
+enum class Creation { Creee, NomPris };
+
+// Creates a new file holding the bytes; never replaces an existing file, even one created at the same
+// moment by another program. A failed write leaves no partial file. Fails with the system's own text.
+std::expected<Creation, std::string> creer_fichier_nouveau(const std::filesystem::path& chemin,
+                                                           std::string_view octets);
+
 // Replaces a file's content all at once: a temporary file beside it, then a
 // rename over it, so that a crash leaves the old or the new file, never a torn one.
 std::expected<void, std::string> remplacer_fichier_atomiquement(const std::filesystem::path& chemin,
-                                                                 std::string_view octets);
+                                                                std::string_view octets);
 
 // A path as UTF-8 text, for messages and for the front end (Windows paths are
 // UTF-16 at the system boundary).
@@ -46,6 +54,11 @@ std::string nom_utilisable(std::string nom);
 // Lets a program of the graphical subsystem print to the console it was started
 // from (Windows); nothing to do on Linux.
 void attacher_console();
+
+// Whether a person reads this process's standard error: a console (Windows, once
+// attached; Linux, a terminal) or a redirection (Windows). When not, a start-up
+// failure is also shown in a message box.
+bool erreurs_lues_en_console();
 
 // Opens a file or a link with the program the system associates with it, without
 // a command interpreter and without waiting. Fails with the system's own text.

@@ -1,4 +1,5 @@
 #include "platform/platform.h"
+#include "platform/ouvreur_systeme.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -46,15 +47,11 @@ std::optional<std::filesystem::path> dossier_documents_xdg(const std::string& ho
   return std::nullopt;
 }
 
-std::mutex verrou_ouvreur;
-Ouvreur ouvreur_remplace;
-
 std::expected<void, std::string> ouvrir_avec_xdg_open(const std::string& cible) {
   // Argument vector, no shell: "&" in a link stays a character of the link.
   const char* arguments[] = {"xdg-open", cible.c_str(), nullptr};
   pid_t pid = 0;
-  int erreur = posix_spawnp(&pid, "xdg-open", nullptr, nullptr,
-                            const_cast<char* const*>(arguments), environ);
+  int erreur = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(arguments), environ);
   if (erreur != 0) return std::unexpected(std::string(std::strerror(erreur)));
   // Not awaited by the caller. Only this child is reaped: waiting for any child
   // would steal the exit status of the web view's own helper processes.
@@ -82,9 +79,8 @@ std::atomic<unsigned> compteur_temporaires{0};
 
 std::optional<std::filesystem::path> dossier_documents() {
   auto home = variable("HOME");
-  if (!home) return variable("XDG_DOCUMENTS_DIR").transform([](const std::string& s) {
-    return std::filesystem::path(s);
-  });
+  if (!home)
+    return variable("XDG_DOCUMENTS_DIR").transform([](const std::string& s) { return std::filesystem::path(s); });
   if (auto xdg = dossier_documents_xdg(*home)) return xdg;
   return std::filesystem::path(*home) / "Documents";
 }
@@ -122,8 +118,32 @@ std::expected<void, std::string> ecrire_fichier(const std::filesystem::path& che
   return {};
 }
 
+std::expected<Creation, std::string> creer_fichier_nouveau(const std::filesystem::path& chemin,
+                                                           std::string_view octets) {
+  int fd = -1;
+  do {
+    fd = open(chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0)
+    return errno == EEXIST ? std::expected<Creation, std::string>(Creation::NomPris) : std::unexpected(texte_errno());
+  std::size_t ecrit = 0;
+  while (ecrit < octets.size()) {
+    ssize_t n = write(fd, octets.data() + ecrit, octets.size() - ecrit);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    ecrit += static_cast<std::size_t>(n);
+  }
+  const bool complet = ecrit == octets.size();
+  std::string erreur = complet ? std::string() : texte_errno();
+  // A full disk may only show up when the file is closed.
+  if (close(fd) != 0 && errno != EINTR && erreur.empty()) erreur = texte_errno();
+  if (erreur.empty()) return Creation::Creee;
+  unlink(chemin.c_str());
+  return std::unexpected(erreur);
+}
+
 std::expected<void, std::string> remplacer_fichier_atomiquement(const std::filesystem::path& chemin,
-                                                                 std::string_view octets) {
+                                                                std::string_view octets) {
   std::filesystem::path temporaire = chemin;
   temporaire += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(compteur_temporaires++);
   int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -145,18 +165,9 @@ std::string nom_utilisable(std::string nom) { return nom; }
 
 void attacher_console() {}
 
-void remplacer_ouvreur(Ouvreur ouvreur) {
-  std::lock_guard verrou(verrou_ouvreur);
-  ouvreur_remplace = std::move(ouvreur);
-}
+std::expected<void, std::string> ouvrir_avec_systeme(const std::string& cible) { return ouvrir_avec_xdg_open(cible); }
 
-std::expected<void, std::string> ouvrir_avec_programme_associe(const std::string& cible) {
-  {
-    std::lock_guard verrou(verrou_ouvreur);
-    if (ouvreur_remplace) return ouvreur_remplace(cible);
-  }
-  return ouvrir_avec_xdg_open(cible);
-}
+bool erreurs_lues_en_console() { return ::isatty(STDERR_FILENO) == 1; }
 
 std::expected<void, std::string> octets_aleatoires(std::span<std::uint8_t> destination) {
   std::size_t rempli = 0;

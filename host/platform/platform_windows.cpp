@@ -10,27 +10,17 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
-#include <cwctype>
 #include <mutex>
 
 #include "platform/platform.h"
+#include "platform/ouvreur_systeme.h"
 #include "platform/utf16_windows.h"
 
 namespace zephal::platform {
 namespace {
 
 // The system's own text for an error code, in the user's language.
-std::string texte_erreur(DWORD code) {
-  wchar_t* texte = nullptr;
-  DWORD taille = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                    FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, code, 0, reinterpret_cast<wchar_t*>(&texte), 0, nullptr);
-  if (taille == 0 || texte == nullptr) return "erreur Windows " + std::to_string(code);
-  while (taille > 0 && std::iswspace(texte[taille - 1])) --taille;
-  std::string resultat = utf8(std::wstring_view(texte, taille));
-  LocalFree(texte);
-  return resultat;
-}
+std::string texte_erreur(DWORD code) { return texte_systeme(code, "erreur Windows " + std::to_string(code)); }
 
 std::string derniere_erreur() { return texte_erreur(GetLastError()); }
 
@@ -71,8 +61,6 @@ std::expected<void, std::string> ecrire(const std::filesystem::path& chemin, std
   return ecrit;
 }
 
-std::mutex verrou_ouvreur;
-Ouvreur ouvreur_remplace;
 std::atomic<unsigned> compteur_temporaires{0};
 
 std::expected<void, std::string> ouvrir_avec_shell(const std::string& cible) {
@@ -131,8 +119,25 @@ std::expected<void, std::string> ecrire_fichier(const std::filesystem::path& che
   return ecrire(chemin, octets);
 }
 
+std::expected<Creation, std::string> creer_fichier_nouveau(const std::filesystem::path& chemin,
+                                                           std::string_view octets) {
+  HANDLE fichier =
+      CreateFileW(chemin.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (fichier == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return Creation::NomPris;
+    return std::unexpected(derniere_erreur());
+  }
+  auto ecrit = ecrire_dans(fichier, octets);
+  // A full disk may only show up when the file is closed.
+  if (!CloseHandle(fichier) && ecrit) ecrit = std::unexpected(derniere_erreur());
+  if (ecrit) return Creation::Creee;
+  DeleteFileW(chemin.c_str());
+  return std::unexpected(ecrit.error());
+}
+
 std::expected<void, std::string> remplacer_fichier_atomiquement(const std::filesystem::path& chemin,
-                                                                 std::string_view octets) {
+                                                                std::string_view octets) {
   std::filesystem::path temporaire = chemin;
   temporaire += L".tmp-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(compteur_temporaires++);
   if (auto ecrit = ecrire(temporaire, octets); !ecrit) {
@@ -169,17 +174,13 @@ void attacher_console() {
   SetConsoleOutputCP(CP_UTF8);
 }
 
-void remplacer_ouvreur(Ouvreur ouvreur) {
-  std::lock_guard verrou(verrou_ouvreur);
-  ouvreur_remplace = std::move(ouvreur);
-}
+std::expected<void, std::string> ouvrir_avec_systeme(const std::string& cible) { return ouvrir_avec_shell(cible); }
 
-std::expected<void, std::string> ouvrir_avec_programme_associe(const std::string& cible) {
-  {
-    std::lock_guard verrou(verrou_ouvreur);
-    if (ouvreur_remplace) return ouvreur_remplace(cible);
-  }
-  return ouvrir_avec_shell(cible);
+bool erreurs_lues_en_console() {
+  // A program of the graphical subsystem started from the Start menu has no
+  // standard handles; from a console or with a redirection it has them.
+  HANDLE erreurs = GetStdHandle(STD_ERROR_HANDLE);
+  return erreurs != nullptr && erreurs != INVALID_HANDLE_VALUE;
 }
 
 std::expected<void, std::string> octets_aleatoires(std::span<std::uint8_t> destination) {

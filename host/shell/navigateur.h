@@ -43,6 +43,12 @@ class Processus {
 std::expected<std::unique_ptr<Processus>, std::string> lancer(const std::filesystem::path& programme,
                                                               const std::vector<std::string>& arguments);
 
+// Makes a folder (created if needed) or a file readable by the user only, or
+// says why it cannot be. Linux: 0700 and 0600, checked. Windows: the files live
+// under the user's own LocalAppData, whose ACL already keeps other accounts out.
+std::expected<void, std::string> rendre_dossier_prive(const std::filesystem::path& dossier);
+std::expected<void, std::string> rendre_fichier_prive(const std::filesystem::path& fichier);
+
 // Returns once standard input is closed (the end of a test run).
 void attendre_fin_entree_standard();
 

@@ -1,5 +1,6 @@
 // The browser shell's browser on Linux: found on PATH, started with posix_spawn.
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +19,7 @@ namespace {
 
 // In order of preference: the names under which distributions install them.
 constexpr std::string_view kNoms[] = {
-    "microsoft-edge",        "microsoft-edge-stable", "google-chrome", "google-chrome-stable",
-    "chromium",              "chromium-browser",
+    "microsoft-edge", "microsoft-edge-stable", "google-chrome", "google-chrome-stable", "chromium", "chromium-browser",
 };
 
 class ProcessusLinux final : public Processus {
@@ -73,6 +73,28 @@ std::expected<std::unique_ptr<Processus>, std::string> lancer(const std::filesys
   int erreur = ::posix_spawn(&pid, liste.front().c_str(), nullptr, nullptr, argv.data(), environ);
   if (erreur != 0) return std::unexpected(std::string(std::strerror(erreur)));
   return std::make_unique<ProcessusLinux>(pid);
+}
+
+std::expected<void, std::string> rendre_dossier_prive(const std::filesystem::path& dossier) {
+  namespace fs = std::filesystem;
+  std::error_code erreur;
+  fs::create_directories(dossier, erreur);
+  // Made private before anything is written in it; one that cannot be
+  // (another owner, a file system without permissions) is not used.
+  fs::permissions(dossier, fs::perms::owner_all, fs::perm_options::replace, erreur);
+  if (erreur) return std::unexpected("dossier de lancement inutilisable (" + erreur.message() + ")");
+  struct stat etat {};
+  if (::stat(dossier.c_str(), &etat) != 0 || etat.st_uid != ::geteuid() || (etat.st_mode & 077) != 0) {
+    return std::unexpected(std::string("dossier de lancement accessible à d'autres comptes"));
+  }
+  return {};
+}
+
+std::expected<void, std::string> rendre_fichier_prive(const std::filesystem::path& fichier) {
+  if (::chmod(fichier.c_str(), 0600) != 0) {
+    return std::unexpected("page de lancement impossible à protéger (" + std::string(std::strerror(errno)) + ")");
+  }
+  return {};
 }
 
 void attendre_fin_entree_standard() {

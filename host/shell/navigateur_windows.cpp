@@ -5,38 +5,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/utf16_windows.h"
 #include "shell/navigateur.h"
 
 namespace zephal::shell::navigateur {
 namespace {
 
-std::wstring large(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int taille = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring texte(static_cast<std::size_t>(taille > 0 ? taille : 0), L'\0');
-  if (taille > 0) {
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), texte.data(), taille);
-  }
-  return texte;
-}
+std::wstring large(std::string_view utf8) { return platform::utf16(utf8); }
 
-std::string message_systeme(DWORD code) {
-  wchar_t* texte = nullptr;
-  const DWORD longueur = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-      reinterpret_cast<LPWSTR>(&texte), 0, nullptr);
-  std::string utf8 = "erreur " + std::to_string(code);
-  if (longueur > 0 && texte != nullptr) {
-    const int taille = ::WideCharToMultiByte(CP_UTF8, 0, texte, static_cast<int>(longueur), nullptr, 0, nullptr, nullptr);
-    if (taille > 0) {
-      utf8.assign(static_cast<std::size_t>(taille), '\0');
-      ::WideCharToMultiByte(CP_UTF8, 0, texte, static_cast<int>(longueur), utf8.data(), taille, nullptr, nullptr);
-      while (!utf8.empty() && (utf8.back() == '\n' || utf8.back() == '\r' || utf8.back() == ' ')) utf8.pop_back();
-    }
-  }
-  if (texte != nullptr) ::LocalFree(texte);
-  return utf8;
-}
+std::string message_systeme(DWORD code) { return platform::texte_systeme(code, "erreur " + std::to_string(code)); }
 
 std::optional<std::filesystem::path> variable(const wchar_t* nom) {
   const wchar_t* valeur = ::_wgetenv(nom);
@@ -125,6 +102,15 @@ std::expected<std::unique_ptr<Processus>, std::string> lancer(const std::filesys
   ::CloseHandle(processus.hThread);
   return std::make_unique<ProcessusWindows>(processus.hProcess);
 }
+
+std::expected<void, std::string> rendre_dossier_prive(const std::filesystem::path& dossier) {
+  std::error_code erreur;
+  std::filesystem::create_directories(dossier, erreur);
+  if (erreur) return std::unexpected("dossier de lancement inutilisable (" + erreur.message() + ")");
+  return {};
+}
+
+std::expected<void, std::string> rendre_fichier_prive(const std::filesystem::path&) { return {}; }
 
 void attendre_fin_entree_standard() {
   HANDLE entree = ::GetStdHandle(STD_INPUT_HANDLE);

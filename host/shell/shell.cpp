@@ -40,6 +40,14 @@ std::expected<Interface, std::string> lire_interface(const std::vector<std::stri
   return choix;
 }
 
+bool navigation_permise(std::string_view adresse, std::string_view origine) {
+  if (adresse == "about:blank") return true;
+  constexpr std::string_view kBlob = "blob:";
+  if (!adresse.starts_with(kBlob)) return false;
+  adresse.remove_prefix(kBlob.size());
+  return !origine.empty() && adresse.starts_with(origine) && adresse.substr(origine.size()).starts_with('/');
+}
+
 std::expected<void, std::string> Shell::executer() {
   if (auto valide = verifier(configuration_); !valide) return valide;
   if (auto ouverte = ouvrir_fenetre_impl(); !ouverte) return ouverte;

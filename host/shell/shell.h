@@ -14,7 +14,8 @@
 
 // The desktop web-view shell seam: one window whose web view shows the embedded
 // front end and carries the page's host commands. Each platform implements it in
-// one file (webview_shell_gtk.cpp today).
+// one file: webview_shell_gtk.cpp (Linux), webview_shell_webview2.cpp (Windows),
+// and the browser shell on both (shell_navigateur.cpp).
 namespace zephal::shell {
 
 struct Fenetre {
@@ -25,8 +26,6 @@ struct Fenetre {
   int largeur_minimale = 0;
   int hauteur_minimale = 0;
 };
-
-using LectureAsset = std::function<std::optional<Asset>(std::string_view chemin)>;
 
 // Runs one host command; called off the interface thread, one command at a time.
 using GestionnaireCommandes = std::function<CommandResult(std::string_view commande, const Json& arguments)>;
@@ -55,6 +54,15 @@ class Shell {
   // is closed. Fails with a text when the window or its web view cannot be made.
   std::expected<void, std::string> executer();
 
+  // A later launch asked for this window: bring it to the front (the browser
+  // shell opens its page again). Called from another thread; does nothing
+  // before the window is open.
+  void activer() { activer_impl(); }
+
+  // Tells the page an event of the host (pont.h: kEvenementMutationsWifi). Called
+  // from any thread; dropped before the window is open or after it closed.
+  void signaler(std::string_view evenement) { signaler_impl(evenement); }
+
  protected:
   explicit Shell(Configuration configuration) : configuration_(std::move(configuration)) {}
   const Configuration& configuration() const { return configuration_; }
@@ -62,10 +70,20 @@ class Shell {
   virtual std::expected<void, std::string> ouvrir_fenetre_impl() = 0;
   // Fails with a text when the shell ends abnormally (its browser failed).
   virtual std::expected<void, std::string> boucle_impl() = 0;
+  virtual void activer_impl() {}
+  virtual void signaler_impl(std::string_view) {}
 
  private:
   Configuration configuration_;
 };
+
+// The navigations every window allows besides its own pages: an empty frame
+// ("about:blank", where printing writes its page) and the blobs of its own origin
+// (the application's downloads and previews). Anything else would replace the
+// application, and its command bridge with it, by a foreign page: a file dropped
+// outside a drop zone, a stray link, data: or javascript: addresses, another
+// origin's blobs.
+bool navigation_permise(std::string_view adresse, std::string_view origine);
 
 // The native shell of this platform (the system web view).
 std::unique_ptr<Shell> creer_shell(Configuration configuration);

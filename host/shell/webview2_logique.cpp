@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "lan/texte.h"
+#include "http/texte.h"
+#include "shell/shell.h"
 
 namespace zephal::shell::webview2 {
 namespace {
@@ -14,6 +15,19 @@ constexpr std::uint32_t kRuntimeAbsent = 0x80070002u;
 std::string code_hex(std::int32_t code) {
   char texte[16];
   std::snprintf(texte, sizeof texte, "0x%08X", static_cast<unsigned>(static_cast<std::uint32_t>(code)));
+  return texte;
+}
+
+// "30", "0,5": French decimals.
+std::string secondes(std::uint32_t millisecondes) {
+  std::string texte = std::to_string(millisecondes / 1000);
+  if (const std::uint32_t reste = millisecondes % 1000; reste != 0) {
+    char decimales[8];
+    std::snprintf(decimales, sizeof decimales, "%03u", static_cast<unsigned>(reste));
+    std::string suite(decimales);
+    while (suite.ends_with('0')) suite.pop_back();
+    texte += "," + suite;
+  }
   return texte;
 }
 
@@ -35,48 +49,11 @@ std::optional<std::string> chemin_asset(std::string_view adresse) {
   std::string_view chemin = adresse.substr(kOrigine.size());
   chemin = chemin.substr(0, chemin.find_first_of("?#"));
   if (chemin.empty()) return std::string("/");
-  return lan::decoder_pourcent(chemin);
+  return http::decoder_pourcent(chemin);
 }
 
 bool navigation_permise(std::string_view adresse) {
-  return adresse_de_l_application(adresse) || adresse == "about:blank" ||
-         adresse.starts_with(std::string("blob:") + std::string(kOrigine) + "/") || adresse.starts_with("data:");
-}
-
-std::string_view script_pont() {
-  // The channel is captured once, and the host object cannot be replaced by the
-  // page afterwards.
-  return R"JS((() => {
-  const canal = window.chrome && window.chrome.webview;
-  if (!canal || window.__ZEPHAL_HOST__) return;
-  const enAttente = new Map();
-  let suivant = 1;
-  canal.addEventListener('message', (evenement) => {
-    const m = evenement.data;
-    if (!m || typeof m !== 'object' || !enAttente.has(m.id)) return;
-    const { resolve, reject } = enAttente.get(m.id);
-    enAttente.delete(m.id);
-    if (Object.prototype.hasOwnProperty.call(m, 'valeur')) resolve(m.valeur);
-    else reject(new Error(typeof m.erreur === 'string' ? m.erreur : "Réponse invalide de l'hôte."));
-  });
-  const invoke = (commande, args) =>
-    new Promise((resolve, reject) => {
-      const id = suivant++;
-      enAttente.set(id, { resolve, reject });
-      try {
-        canal.postMessage({ id, commande, arguments: args === undefined ? null : args });
-      } catch (e) {
-        enAttente.delete(id);
-        reject(e instanceof Error ? e : new Error(String(e)));
-      }
-    });
-  Object.defineProperty(window, '__ZEPHAL_HOST__', {
-    value: Object.freeze({ invoke }),
-    writable: false,
-    configurable: false,
-    enumerable: false,
-  });
-})();)JS";
+  return adresse_de_l_application(adresse) || shell::navigation_permise(adresse, kOrigine);
 }
 
 std::expected<MessagePage, MessageInvalide> lire_message(std::string_view json) {
@@ -105,19 +82,40 @@ std::string reponse_message(std::uint64_t id, const CommandResult& resultat) {
   return texte_json(document);
 }
 
+ReactionProcessus reaction_processus(int genre) {
+  switch (genre) {
+    case 0:
+      return ReactionProcessus::Relancer;
+    case 1:
+    case 2:
+      return ReactionProcessus::Recharger;
+    default:
+      return ReactionProcessus::Ignorer;
+  }
+}
+
 std::string decrire_echec(Etape etape, std::int32_t code) {
   switch (etape) {
     case Etape::Chargeur:
       return "WebView2Loader.dll absent ou illisible (" + code_hex(code) + ")";
     case Etape::Environnement:
-      if (static_cast<std::uint32_t>(code) == kRuntimeAbsent) return "Microsoft Edge WebView2 n'est pas installé";
+      if (static_cast<std::uint32_t>(code) == kRuntimeAbsent) {
+        return "Microsoft Edge WebView2 n'est pas installé : installez « WebView2 Runtime » depuis le site de "
+               "Microsoft";
+      }
       return "WebView2 ne démarre pas (" + code_hex(code) + ")";
     case Etape::Controleur:
       return "la vue WebView2 ne se crée pas (" + code_hex(code) + ")";
     case Etape::Fenetre:
       return "fenêtre impossible à créer (" + code_hex(code) + ")";
+    case Etape::Delai:
+      return "WebView2 ne répond pas au démarrage (" + secondes(static_cast<std::uint32_t>(code)) + " s)";
   }
   return "WebView2 indisponible (" + code_hex(code) + ")";
+}
+
+std::string decrire_arret_moteur(std::string_view raison) {
+  return "le moteur WebView2 s'est arrêté et ne redémarre pas (" + std::string(raison) + ")";
 }
 
 }  // namespace zephal::shell::webview2

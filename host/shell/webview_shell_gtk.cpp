@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "shell/automatisation_gtk.h"
@@ -17,12 +18,9 @@ namespace {
 
 constexpr std::string_view kRefusOrigine = "Commande refusée : page étrangère à l'application.";
 
-// Whether the page may navigate there. Anything else would replace the
-// application, and its command bridge with it, by a foreign page (a file dropped
-// outside a drop zone, a stray link).
+// Whether the page may navigate there (the shells' common policy).
 bool navigation_permise(std::string_view adresse) {
-  return adresse_de_l_application(adresse) || adresse.starts_with("about:") || adresse.starts_with("blob:") ||
-         adresse.starts_with("data:");
+  return adresse_de_l_application(adresse) || shell::navigation_permise(adresse, kOrigine);
 }
 
 // One answer on its way back from the command thread to the page.
@@ -70,9 +68,9 @@ class ShellGtk final : public Shell {
 
     WebKitWebContext* contexte = creer_contexte();
     WebKitUserContentManager* contenu = creer_pont();
-    vue_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexte, "user-content-manager",
-                                        contenu, "is-controlled-by-automation",
-                                        automatisation::vue_pilotee() ? TRUE : FALSE, nullptr));
+    vue_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexte, "user-content-manager", contenu,
+                                        "is-controlled-by-automation", automatisation::vue_pilotee() ? TRUE : FALSE,
+                                        nullptr));
     g_object_unref(contenu);
     if (vue_ == nullptr) return std::unexpected(std::string("vue web impossible à créer"));
     automatisation::brancher(contexte, vue_, configuration());
@@ -85,7 +83,47 @@ class ShellGtk final : public Shell {
     webkit_web_view_load_uri(vue_, adresse_page(configuration().page_entree).c_str());
     gtk_widget_grab_focus(GTK_WIDGET(vue_));
     gtk_window_present(GTK_WINDOW(fenetre_));
+    {
+      std::lock_guard garde(verrou_activation_);
+      fenetre_activable_ = fenetre_;
+    }
     return {};
+  }
+
+  // From the instance guard's thread: the window is presented by the main loop.
+  void activer_impl() override {
+    std::lock_guard garde(verrou_activation_);
+    if (fenetre_activable_ == nullptr) return;
+    g_idle_add(
+        [](gpointer donnees) -> gboolean {
+          auto* fenetre = static_cast<GtkWidget*>(donnees);
+          if (gtk_widget_get_realized(fenetre)) gtk_window_present(GTK_WINDOW(fenetre));
+          g_object_unref(fenetre);
+          return G_SOURCE_REMOVE;
+        },
+        g_object_ref(fenetre_activable_));
+  }
+
+  // From the LAN host's threads: the event is raised in the page by the main loop.
+  void signaler_impl(std::string_view evenement) override {
+    std::lock_guard garde(verrou_activation_);
+    if (fenetre_activable_ == nullptr || vue_ == nullptr) return;
+    struct Signal {
+      WebKitWebView* vue;
+      std::string script;
+    };
+    g_idle_add(
+        [](gpointer donnees) -> gboolean {
+          std::unique_ptr<Signal> signal(static_cast<Signal*>(donnees));
+          const char* adresse = webkit_web_view_get_uri(signal->vue);
+          if (adresse != nullptr && adresse_de_l_application(adresse)) {
+            webkit_web_view_evaluate_javascript(signal->vue, signal->script.c_str(), -1, nullptr, nullptr, nullptr,
+                                                nullptr, nullptr);
+          }
+          g_object_unref(signal->vue);
+          return G_SOURCE_REMOVE;
+        },
+        new Signal{WEBKIT_WEB_VIEW(g_object_ref(vue_)), script_evenement(evenement)});
   }
 
   std::expected<void, std::string> boucle_impl() override {
@@ -96,9 +134,9 @@ class ShellGtk final : public Shell {
  private:
   WebKitWebContext* creer_contexte() {
     const Configuration& c = configuration();
-    WebKitWebsiteDataManager* donnees = webkit_website_data_manager_new(
-        "base-data-directory", c.dossier_donnees_web.c_str(), "base-cache-directory", c.dossier_cache_web.c_str(),
-        nullptr);
+    WebKitWebsiteDataManager* donnees =
+        webkit_website_data_manager_new("base-data-directory", c.dossier_donnees_web.c_str(), "base-cache-directory",
+                                        c.dossier_cache_web.c_str(), nullptr);
     WebKitWebContext* contexte = webkit_web_context_new_with_website_data_manager(donnees);
     g_object_unref(donnees);
 
@@ -120,10 +158,9 @@ class ShellGtk final : public Shell {
     const std::string signal = "script-message-with-reply-received::" + nom;
     g_signal_connect(contenu, signal.c_str(), G_CALLBACK(recevoir_appel), this);
 
-    const std::string source(script_pont());
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    const std::string source = script_pont(TransportPont::MessagesWebKit);
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(contenu, script);
     webkit_user_script_unref(script);
     return contenu;
@@ -173,8 +210,8 @@ class ShellGtk final : public Shell {
                                         shell->configuration().page_entree);
 
     auto* contenu = new std::string(std::move(reponse.contenu));
-    GBytes* octets = g_bytes_new_with_free_func(contenu->data(), contenu->size(),
-                                                [](gpointer p) { delete static_cast<std::string*>(p); }, contenu);
+    GBytes* octets = g_bytes_new_with_free_func(
+        contenu->data(), contenu->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, contenu);
     const auto taille = static_cast<gint64>(g_bytes_get_size(octets));
     GInputStream* flux = g_memory_input_stream_new_from_bytes(octets);
     g_bytes_unref(octets);
@@ -227,7 +264,8 @@ class ShellGtk final : public Shell {
 
   static gboolean decider_navigation(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                      gpointer) {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
       return FALSE;
     }
     WebKitNavigationAction* action =
@@ -267,12 +305,18 @@ class ShellGtk final : public Shell {
 
   static void fenetre_detruite(GtkWidget*, gpointer donnees) {
     auto* shell = static_cast<ShellGtk*>(donnees);
+    {
+      std::lock_guard garde(shell->verrou_activation_);
+      shell->fenetre_activable_ = nullptr;
+    }
     shell->fenetre_ = nullptr;
     shell->vue_ = nullptr;
     gtk_main_quit();
   }
 
   GtkWidget* fenetre_ = nullptr;
+  std::mutex verrou_activation_;
+  GtkWidget* fenetre_activable_ = nullptr;  // read by activer_impl, from another thread
   WebKitWebView* vue_ = nullptr;
   WebKitWebContext* contexte_ = nullptr;
   std::unique_ptr<ExecuteurCommandes> executeur_;

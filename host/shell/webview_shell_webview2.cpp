@@ -19,9 +19,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/utf16_windows.h"
 #include "shell/executeur_commandes.h"
 #include "shell/protocole_assets.h"
 #include "shell/shell.h"
+#include "shell/shell_webview2.h"
 #include "shell/webview2_logique.h"
 
 namespace zephal::shell {
@@ -30,33 +32,22 @@ namespace {
 using Microsoft::WRL::ComPtr;
 
 constexpr UINT kMessageReponse = WM_APP + 1;
+constexpr UINT kMessageAvisRechargement = WM_APP + 2;
+constexpr UINT kMessageActivation = WM_APP + 3;
+constexpr UINT kMessageRelance = WM_APP + 4;
+constexpr UINT kMessageEvenement = WM_APP + 5;
+constexpr UINT_PTR kMinuterieDemarrage = 1;
+constexpr int kIconeApplication = 1;  // the icon resource of application.rc
 constexpr wchar_t kClasseFenetre[] = L"ZephalTrelmoProFenetre";
 constexpr wchar_t kChargeur[] = L"WebView2Loader.dll";
 constexpr int kPointsParPouce = 96;
+constexpr DWORD kStyleFenetre = WS_OVERLAPPEDWINDOW;
 
-std::wstring large(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int taille = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring texte(static_cast<std::size_t>(taille > 0 ? taille : 0), L'\0');
-  if (taille > 0) {
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), texte.data(), taille);
-  }
-  return texte;
-}
-
-std::string etroit(const wchar_t* texte) {
-  if (texte == nullptr || *texte == L'\0') return {};
-  const int taille = ::WideCharToMultiByte(CP_UTF8, 0, texte, -1, nullptr, 0, nullptr, nullptr);
-  if (taille <= 1) return {};
-  std::string utf8(static_cast<std::size_t>(taille), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, texte, -1, utf8.data(), taille, nullptr, nullptr);
-  utf8.resize(static_cast<std::size_t>(taille - 1));
-  return utf8;
-}
+std::wstring large(std::string_view texte) { return platform::utf16(texte); }
 
 // A text that WebView2 allocated with CoTaskMemAlloc, freed once read.
 std::string lire_et_liberer(LPWSTR texte) {
-  std::string utf8 = etroit(texte);
+  std::string utf8 = texte != nullptr ? platform::utf8(texte) : std::string();
   ::CoTaskMemFree(texte);
   return utf8;
 }
@@ -112,10 +103,10 @@ using EnvironnementCree =
 using ControleurCree =
     Gestionnaire<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT, ICoreWebView2Controller*>;
 using ScriptAjoute = Gestionnaire<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT, LPCWSTR>;
-using MessageRecu =
-    Gestionnaire<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*>;
-using NavigationDemarre =
-    Gestionnaire<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>;
+using MessageRecu = Gestionnaire<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
+                                 ICoreWebView2WebMessageReceivedEventArgs*>;
+using NavigationDemarre = Gestionnaire<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
+                                       ICoreWebView2NavigationStartingEventArgs*>;
 using FenetreDemandee = Gestionnaire<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
                                      ICoreWebView2NewWindowRequestedEventArgs*>;
 using RessourceDemandee = Gestionnaire<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
@@ -124,11 +115,12 @@ using ProcessusEchoue =
     Gestionnaire<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*>;
 
 using CreerEnvironnement = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
-                                                   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
+                                                    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
 
 // One answer on its way back from the command thread to the interface thread.
 struct ReponseEnAttente {
   std::uint64_t id;
+  std::uint64_t chargement;  // the page load the call came from
   CommandResult resultat;
 };
 
@@ -136,7 +128,8 @@ enum class Demarrage { EnCours, Pret, Echec };
 
 class ShellWebView2 final : public Shell {
  public:
-  explicit ShellWebView2(Configuration configuration) : Shell(std::move(configuration)) {}
+  ShellWebView2(Configuration configuration, webview2::Limites limites)
+      : Shell(std::move(configuration)), limites_(limites) {}
 
   ~ShellWebView2() override {
     // The command thread first: a command may still be running, and its answer
@@ -146,7 +139,13 @@ class ShellWebView2 final : public Shell {
     vue_.Reset();
     controleur_.Reset();
     environnement_.Reset();
-    if (fenetre_ != nullptr) ::DestroyWindow(fenetre_);
+    if (fenetre_ != nullptr) {
+      // Destroyed without its procedure: a WM_QUIT left in the thread's queue
+      // would end the next message box at once (the start-up failure's).
+      ::SetWindowLongPtrW(fenetre_, GWLP_USERDATA, 0);
+      fenetre_activable_ = nullptr;
+      ::DestroyWindow(fenetre_);
+    }
     // WebView2Loader.dll stays loaded: objects it created may be released late.
     if (com_initialise_) ::CoUninitialize();
   }
@@ -159,20 +158,81 @@ class ShellWebView2 final : public Shell {
 
     // Only from the application's folder or the system's: never a DLL placed in
     // the current folder.
-    HMODULE chargeur = ::LoadLibraryExW(kChargeur, nullptr,
-                                        LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE chargeur =
+        ::LoadLibraryExW(kChargeur, nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (chargeur == nullptr) {
       return std::unexpected(decrire_echec(webview2::Etape::Chargeur, static_cast<std::int32_t>(::GetLastError())));
     }
-    auto creer = reinterpret_cast<CreerEnvironnement>(
+    creer_environnement_ = reinterpret_cast<CreerEnvironnement>(
         reinterpret_cast<void (*)()>(::GetProcAddress(chargeur, "CreateCoreWebView2EnvironmentWithOptions")));
-    if (creer == nullptr) {
+    if (creer_environnement_ == nullptr) {
       return std::unexpected(decrire_echec(webview2::Etape::Chargeur, static_cast<std::int32_t>(::GetLastError())));
     }
 
     if (auto fenetre = creer_fenetre(); !fenetre) return fenetre;
     executeur_ = std::make_unique<ExecuteurCommandes>();
 
+    const HRESULT demande = lancer_moteur();
+    if (FAILED(demande)) return std::unexpected(decrire_echec(webview2::Etape::Environnement, demande));
+
+    // The window stays hidden until the view is ready, so that a failure shows
+    // nothing before the browser shell takes over.
+    MSG message;
+    while (demarrage_ == Demarrage::EnCours) {
+      const BOOL lu = ::GetMessageW(&message, nullptr, 0, 0);
+      if (lu <= 0) {
+        if (demarrage_ == Demarrage::EnCours) echouer(webview2::Etape::Fenetre, E_ABORT);
+        break;
+      }
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+    ::KillTimer(fenetre_, kMinuterieDemarrage);
+    if (demarrage_ != Demarrage::Pret) return std::unexpected(echec_);
+
+    ::ShowWindow(fenetre_, SW_SHOWNORMAL);
+    ::UpdateWindow(fenetre_);
+    ::SetForegroundWindow(fenetre_);
+    controleur_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+    fenetre_activable_ = fenetre_;
+    return {};
+  }
+
+  // From the instance guard's thread: the window comes to the front from its own
+  // thread (the later launch allowed it to take the foreground).
+  void activer_impl() override {
+    HWND fenetre = fenetre_activable_.load();
+    if (fenetre != nullptr) ::PostMessageW(fenetre, kMessageActivation, 0, 0);
+  }
+
+  // From the LAN host's threads: posted to the page by the window's thread.
+  void signaler_impl(std::string_view evenement) override {
+    HWND fenetre = fenetre_activable_.load();
+    auto message = std::make_unique<std::string>(message_evenement(evenement));
+    if (fenetre != nullptr && ::PostMessageW(fenetre, kMessageEvenement, 0, reinterpret_cast<LPARAM>(message.get()))) {
+      message.release();
+    }
+  }
+
+  std::expected<void, std::string> boucle_impl() override {
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+    if (!erreur_execution_.empty()) return std::unexpected(erreur_execution_);
+    return {};
+  }
+
+ private:
+  static std::string decrire_echec(webview2::Etape etape, HRESULT code) {
+    return webview2::decrire_echec(etape, static_cast<std::int32_t>(code));
+  }
+
+  // Asks for the environment, then the view; preparer_vue ends the start-up. A
+  // callback that never comes must not leave the user with no window at all: the
+  // start-up timer ends the wait.
+  HRESULT lancer_moteur() {
     const std::wstring donnees = configuration().dossier_donnees_web.wstring();
     auto environnement_cree = EnvironnementCree::creer([this](HRESULT resultat, ICoreWebView2Environment* env) {
       if (FAILED(resultat) || env == nullptr) {
@@ -194,64 +254,65 @@ class ShellWebView2 final : public Shell {
       if (FAILED(demande)) echouer(webview2::Etape::Controleur, demande);
       return S_OK;
     });
-    const HRESULT demande = creer(nullptr, donnees.c_str(), nullptr, environnement_cree.Get());
-    if (FAILED(demande)) return std::unexpected(decrire_echec(webview2::Etape::Environnement, demande));
-
-    // The window stays hidden until the view is ready, so that a failure shows
-    // nothing before the browser shell takes over.
-    MSG message;
-    while (demarrage_ == Demarrage::EnCours) {
-      const BOOL lu = ::GetMessageW(&message, nullptr, 0, 0);
-      if (lu <= 0) {
-        if (demarrage_ == Demarrage::EnCours) echouer(webview2::Etape::Fenetre, E_ABORT);
-        break;
-      }
-      ::TranslateMessage(&message);
-      ::DispatchMessageW(&message);
-    }
-    if (demarrage_ != Demarrage::Pret) return std::unexpected(echec_);
-
-    ::ShowWindow(fenetre_, SW_SHOWNORMAL);
-    ::UpdateWindow(fenetre_);
-    ::SetForegroundWindow(fenetre_);
-    controleur_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
-    return {};
-  }
-
-  std::expected<void, std::string> boucle_impl() override {
-    MSG message;
-    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-      ::TranslateMessage(&message);
-      ::DispatchMessageW(&message);
-    }
-    if (!erreur_execution_.empty()) return std::unexpected(erreur_execution_);
-    return {};
-  }
-
- private:
-  static std::string decrire_echec(webview2::Etape etape, HRESULT code) {
-    return webview2::decrire_echec(etape, static_cast<std::int32_t>(code));
+    const HRESULT demande = creer_environnement_(nullptr, donnees.c_str(), nullptr, environnement_cree.Get());
+    if (SUCCEEDED(demande)) ::SetTimer(fenetre_, kMinuterieDemarrage, limites_.delai_demarrage_ms, nullptr);
+    return demande;
   }
 
   void echouer(webview2::Etape etape, HRESULT code) {
     if (demarrage_ != Demarrage::EnCours) return;
     echec_ = decrire_echec(etape, code);
     demarrage_ = Demarrage::Echec;
-    ::PostMessageW(fenetre_, WM_NULL, 0, 0);  // wakes the start-up loop
+    if (!relance_) {
+      ::PostMessageW(fenetre_, WM_NULL, 0, 0);  // wakes the start-up loop
+      return;
+    }
+    // The engine ended once already and does not come back: the browser shell
+    // takes over, with the reason.
+    ::KillTimer(fenetre_, kMinuterieDemarrage);
+    erreur_execution_ = webview2::decrire_arret_moteur(echec_);
+    ::PostMessageW(fenetre_, WM_CLOSE, 0, 0);
   }
 
-  // Scale of the screen, for sizes given in logical pixels.
-  static int a_l_echelle(int logique) {
-    HDC ecran = ::GetDC(nullptr);
-    const int points = ecran != nullptr ? ::GetDeviceCaps(ecran, LOGPIXELSX) : kPointsParPouce;
-    if (ecran != nullptr) ::ReleaseDC(nullptr, ecran);
-    return ::MulDiv(logique, points > 0 ? points : kPointsParPouce, kPointsParPouce);
+  void demarrage_reussi() {
+    if (demarrage_ != Demarrage::EnCours) return;
+    demarrage_ = Demarrage::Pret;
+    if (!relance_) {
+      ::PostMessageW(fenetre_, WM_NULL, 0, 0);  // wakes the start-up loop
+      return;
+    }
+    ::KillTimer(fenetre_, kMinuterieDemarrage);
+    if (::GetActiveWindow() == fenetre_) controleur_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
   }
 
-  // Outer size of a window whose inner (client) area has this logical size.
-  static SIZE taille_exterieure(int largeur, int hauteur) {
-    RECT cadre{0, 0, a_l_echelle(largeur), a_l_echelle(hauteur)};
-    ::AdjustWindowRectEx(&cadre, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  // The browser process ended: every view of that environment is closed, and the
+  // page with it. The same data folder is opened again in a new environment, so
+  // the user keeps the same IndexedDB; the browser shell would start on an empty
+  // profile of another origin.
+  void relancer_moteur() {
+    vue_.Reset();
+    if (controleur_) controleur_->Close();
+    controleur_.Reset();
+    environnement_.Reset();
+    if (relances_ >= limites_.relances_moteur_max) {
+      erreur_execution_ = webview2::decrire_arret_moteur("arrêts répétés");
+      ::PostMessageW(fenetre_, WM_CLOSE, 0, 0);
+      return;
+    }
+    ++relances_;
+    relance_ = true;
+    demarrage_ = Demarrage::EnCours;
+    const HRESULT demande = lancer_moteur();
+    if (FAILED(demande)) echouer(webview2::Etape::Environnement, demande);
+  }
+
+  // Outer size of a window whose inner (client) area has this logical size, at
+  // the scale of the screen the window is on (each screen has its own).
+  static SIZE taille_exterieure(HWND fenetre, int largeur, int hauteur) {
+    const UINT points = fenetre != nullptr ? ::GetDpiForWindow(fenetre) : 0;
+    const int echelle = points > 0 ? static_cast<int>(points) : kPointsParPouce;
+    RECT cadre{0, 0, ::MulDiv(largeur, echelle, kPointsParPouce), ::MulDiv(hauteur, echelle, kPointsParPouce)};
+    ::AdjustWindowRectExForDpi(&cadre, kStyleFenetre, FALSE, 0, static_cast<UINT>(echelle));
     return SIZE{cadre.right - cadre.left, cadre.bottom - cadre.top};
   }
 
@@ -264,31 +325,25 @@ class ShellWebView2 final : public Shell {
     classe.hInstance = instance;
     classe.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     classe.lpszClassName = kClasseFenetre;
-    icone_ = creer_icone();
-    classe.hIcon = icone_;
-    classe.hIconSm = icone_;
+    // The executable's icon holds the logo at 16 to 256 px: each size from its
+    // own image, never the large one shrunk.
+    classe.hIcon = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconeApplication), IMAGE_ICON,
+                                                   ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON), 0));
+    classe.hIconSm =
+        static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconeApplication), IMAGE_ICON,
+                                        ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
     if (::RegisterClassExW(&classe) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
       return std::unexpected(decrire_echec(webview2::Etape::Fenetre, HRESULT_FROM_WIN32(::GetLastError())));
     }
-    const SIZE taille = taille_exterieure(f.largeur, f.hauteur);
-    fenetre_ = ::CreateWindowExW(0, kClasseFenetre, large(f.titre).c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, taille.cx, taille.cy, nullptr, nullptr, instance, this);
+    fenetre_ = ::CreateWindowExW(0, kClasseFenetre, large(f.titre).c_str(), kStyleFenetre, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
     if (fenetre_ == nullptr) {
       return std::unexpected(decrire_echec(webview2::Etape::Fenetre, HRESULT_FROM_WIN32(::GetLastError())));
     }
+    // Sized once it exists, at the scale of the screen it opened on.
+    const SIZE taille = taille_exterieure(fenetre_, f.largeur, f.hauteur);
+    ::SetWindowPos(fenetre_, nullptr, 0, 0, taille.cx, taille.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return {};
-  }
-
-  // The logo from the embedded store (Windows reads PNG icons); the system's
-  // default icon when it is missing.
-  HICON creer_icone() const {
-    const std::string& chemin = configuration().icone;
-    if (chemin.empty()) return nullptr;
-    auto image = configuration().lecture_asset(chemin);
-    if (!image || image->octets().empty()) return nullptr;
-    return ::CreateIconFromResourceEx(reinterpret_cast<PBYTE>(const_cast<char*>(image->octets().data())),
-                                      static_cast<DWORD>(image->octets().size()), TRUE, 0x00030000, 0, 0,
-                                      LR_DEFAULTCOLOR);
   }
 
   // Settings, events, the asset origin and the bridge, then the entry page.
@@ -314,14 +369,17 @@ class ShellWebView2 final : public Shell {
     if (FAILED(r = vue_->AddWebResourceRequestedFilter(filtre.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL))) {
       return r;
     }
-    auto message = MessageRecu::creer(
-        [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* a) { return recevoir(a); });
+    auto message =
+        MessageRecu::creer([this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* a) { return recevoir(a); });
     if (FAILED(r = vue_->add_WebMessageReceived(message.Get(), &jeton))) return r;
-    auto navigation = NavigationDemarre::creer([](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* a) {
+    auto navigation = NavigationDemarre::creer([this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* a) {
       LPWSTR adresse = nullptr;
       const bool lue = SUCCEEDED(a->get_Uri(&adresse));
       const bool permise = lue && webview2::navigation_permise(lire_et_liberer(adresse));
-      return permise ? S_OK : a->put_Cancel(TRUE);
+      if (!permise) return a->put_Cancel(TRUE);
+      // A new page load: answers to the previous page's calls are dropped.
+      ++chargement_;
+      return S_OK;
     });
     if (FAILED(r = vue_->add_NavigationStarting(navigation.Get(), &jeton))) return r;
     // No second window: links to the outside go through the host's commands.
@@ -330,16 +388,26 @@ class ShellWebView2 final : public Shell {
     if (FAILED(r = vue_->add_NewWindowRequested(fenetre.Get(), &jeton))) return r;
     auto echec = ProcessusEchoue::creer([this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* a) {
       COREWEBVIEW2_PROCESS_FAILED_KIND genre{};
-      if (SUCCEEDED(a->get_ProcessFailedKind(&genre)) && genre == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
-        erreur_execution_ = "le moteur WebView2 s'est arrêté";
-        ::PostMessageW(fenetre_, WM_CLOSE, 0, 0);
+      if (FAILED(a->get_ProcessFailedKind(&genre))) return S_OK;
+      switch (webview2::reaction_processus(static_cast<int>(genre))) {
+        case webview2::ReactionProcessus::Relancer:
+          // Started again from the message loop, never from inside WebView2's call.
+          ::PostMessageW(fenetre_, kMessageRelance, 0, 0);
+          break;
+        case webview2::ReactionProcessus::Recharger:
+          // Told after the reload, from the message loop, never from inside
+          // WebView2's own call.
+          if (SUCCEEDED(vue_->Reload())) ::PostMessageW(fenetre_, kMessageAvisRechargement, 0, 0);
+          break;
+        case webview2::ReactionProcessus::Ignorer:
+          break;
       }
       return S_OK;
     });
     if (FAILED(r = vue_->add_ProcessFailed(echec.Get(), &jeton))) return r;
 
     // The page is opened once the bridge is sure to be there first.
-    const std::wstring script = large(webview2::script_pont());
+    const std::wstring script = large(script_pont(TransportPont::MessagesWebView2));
     auto script_ajoute = ScriptAjoute::creer([this](HRESULT resultat, LPCWSTR) {
       if (FAILED(resultat)) {
         echouer(webview2::Etape::Controleur, resultat);
@@ -349,9 +417,8 @@ class ShellWebView2 final : public Shell {
       const HRESULT ouverte = vue_->Navigate(page.c_str());
       if (FAILED(ouverte)) {
         echouer(webview2::Etape::Controleur, ouverte);
-      } else if (demarrage_ == Demarrage::EnCours) {
-        demarrage_ = Demarrage::Pret;
-        ::PostMessageW(fenetre_, WM_NULL, 0, 0);
+      } else {
+        demarrage_reussi();
       }
       return S_OK;
     });
@@ -394,13 +461,14 @@ class ShellWebView2 final : public Shell {
     if (FAILED(r = arguments->get_WebMessageAsJson(&json))) return r;
     auto message = webview2::lire_message(lire_et_liberer(json));
     if (!message) {
-      if (message.error().id) repondre(*message.error().id, std::unexpected(message.error().texte));
+      if (message.error().id) repondre(*message.error().id, chargement_, std::unexpected(message.error().texte));
       return S_OK;
     }
     GestionnaireCommandes gestionnaire = configuration().gestionnaire;
     HWND fenetre = fenetre_;
-    executeur_->soumettre([gestionnaire, fenetre, message = std::move(*message)] {
-      auto attente = std::make_unique<ReponseEnAttente>(ReponseEnAttente{message.id, CommandResult{}});
+    const std::uint64_t chargement = chargement_;
+    executeur_->soumettre([gestionnaire, fenetre, chargement, message = std::move(*message)] {
+      auto attente = std::make_unique<ReponseEnAttente>(ReponseEnAttente{message.id, chargement, CommandResult{}});
       try {
         attente->resultat = gestionnaire(message.appel.commande, message.appel.arguments);
       } catch (const std::exception& e) {
@@ -412,8 +480,10 @@ class ShellWebView2 final : public Shell {
     return S_OK;
   }
 
-  void repondre(std::uint64_t id, const CommandResult& resultat) {
-    if (!vue_) return;
+  void repondre(std::uint64_t id, std::uint64_t chargement, const CommandResult& resultat) {
+    // The page that asked has gone (reload, render process restarted): the
+    // answer would reach a page that never made this call.
+    if (!vue_ || chargement != chargement_) return;
     LPWSTR source = nullptr;
     if (FAILED(vue_->get_Source(&source)) || !webview2::adresse_de_l_application(lire_et_liberer(source))) return;
     const std::wstring json = large(webview2::reponse_message(id, resultat));
@@ -438,6 +508,47 @@ class ShellWebView2 final : public Shell {
       case WM_SIZE:
         shell->ajuster_vue();
         return 0;
+      case WM_MOVE:
+      case WM_MOVING:
+        // WebView2 places its own pop-ups (selects, menus) from this.
+        if (shell->controleur_) shell->controleur_->NotifyParentWindowPositionChanged();
+        return message == WM_MOVE ? 0 : ::DefWindowProcW(fenetre, message, w, l);
+      case WM_ACTIVATE:
+        // Back from Alt-Tab or another window: the keyboard goes to the page
+        // again (the PIN field), not to the bare host window.
+        if (LOWORD(w) != WA_INACTIVE && shell->controleur_) {
+          shell->controleur_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+        }
+        return 0;
+      case WM_SETFOCUS:
+        if (shell->controleur_) shell->controleur_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+        return 0;
+      case WM_TIMER:
+        if (w == kMinuterieDemarrage) {
+          ::KillTimer(fenetre, kMinuterieDemarrage);
+          shell->echouer(webview2::Etape::Delai, static_cast<HRESULT>(shell->limites_.delai_demarrage_ms));
+          return 0;
+        }
+        return ::DefWindowProcW(fenetre, message, w, l);
+      case kMessageActivation:
+        if (::IsIconic(fenetre)) ::ShowWindow(fenetre, SW_RESTORE);
+        ::SetForegroundWindow(fenetre);
+        if (shell->controleur_) shell->controleur_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+        return 0;
+      case kMessageAvisRechargement: {
+        // A renderer that stays unresponsive is reported again every few seconds:
+        // one notice at a time, never a pile of them.
+        if (shell->avis_affiche_) return 0;
+        shell->avis_affiche_ = true;
+        const std::wstring titre = large(shell->configuration().nom_produit);
+        const std::wstring texte = large(webview2::kAvisRechargement);
+        ::MessageBoxW(fenetre, texte.c_str(), titre.c_str(), MB_OK | MB_ICONWARNING);
+        shell->avis_affiche_ = false;
+        return 0;
+      }
+      case kMessageRelance:
+        shell->relancer_moteur();
+        return 0;
       case WM_DPICHANGED: {
         // Moved to a screen of another scale: the size Windows suggests keeps the
         // same logical size.
@@ -448,18 +559,28 @@ class ShellWebView2 final : public Shell {
       }
       case WM_GETMINMAXINFO: {
         const Fenetre& f = shell->configuration().fenetre;
-        const SIZE minimum = taille_exterieure(f.largeur_minimale, f.hauteur_minimale);
+        const SIZE minimum = taille_exterieure(fenetre, f.largeur_minimale, f.hauteur_minimale);
         auto* limites = reinterpret_cast<MINMAXINFO*>(l);
         limites->ptMinTrackSize.x = minimum.cx;
         limites->ptMinTrackSize.y = minimum.cy;
         return 0;
       }
+      case kMessageEvenement: {
+        std::unique_ptr<std::string> texte(reinterpret_cast<std::string*>(l));
+        LPWSTR source = nullptr;
+        if (shell->vue_ && SUCCEEDED(shell->vue_->get_Source(&source)) &&
+            webview2::adresse_de_l_application(lire_et_liberer(source))) {
+          shell->vue_->PostWebMessageAsJson(large(*texte).c_str());
+        }
+        return 0;
+      }
       case kMessageReponse: {
         std::unique_ptr<ReponseEnAttente> attente(reinterpret_cast<ReponseEnAttente*>(l));
-        shell->repondre(attente->id, attente->resultat);
+        shell->repondre(attente->id, attente->chargement, attente->resultat);
         return 0;
       }
       case WM_DESTROY:
+        shell->fenetre_activable_ = nullptr;
         shell->fenetre_ = nullptr;
         ::SetWindowLongPtrW(fenetre, GWLP_USERDATA, 0);
         ::PostQuitMessage(0);
@@ -469,10 +590,16 @@ class ShellWebView2 final : public Shell {
     }
   }
 
+  webview2::Limites limites_;
+  CreerEnvironnement creer_environnement_ = nullptr;
   HWND fenetre_ = nullptr;
-  HICON icone_ = nullptr;
+  std::atomic<HWND> fenetre_activable_ = nullptr;  // read by activer_impl, from another thread
   bool com_initialise_ = false;
   Demarrage demarrage_ = Demarrage::EnCours;
+  bool relance_ = false;  // the engine is being started again after its end
+  int relances_ = 0;
+  bool avis_affiche_ = false;
+  std::uint64_t chargement_ = 0;  // counts the page's navigations
   std::string echec_;
   std::string erreur_execution_;
   ComPtr<ICoreWebView2Environment> environnement_;
@@ -483,8 +610,12 @@ class ShellWebView2 final : public Shell {
 
 }  // namespace
 
+std::unique_ptr<Shell> creer_shell_webview2(Configuration configuration, webview2::Limites limites) {
+  return std::make_unique<ShellWebView2>(std::move(configuration), limites);
+}
+
 std::unique_ptr<Shell> creer_shell(Configuration configuration) {
-  return std::make_unique<ShellWebView2>(std::move(configuration));
+  return creer_shell_webview2(std::move(configuration), webview2::Limites{});
 }
 
 }  // namespace zephal::shell

@@ -4,8 +4,14 @@
 //   {"id":1,"commande":"enregistrer_fichier_local","arguments":{...}}
 //   {"id":1,"ok":"/home/.../Documents/ZEPHAL Trelmo Pro/a.pdf"}   or   {"id":1,"erreur":"..."}
 //
+// The host's events come as lines without an id: {"evenement":"mutations_wifi"}.
+//
 // With ZEPHAL_OUVREUR_JOURNAL=path, files and links that would be opened are
 // appended to that file, one a line, instead of starting a program.
+//
+// With ZEPHAL_LAN_DELAI_ECRITURE_MS=n, the LAN server waits up to n ms for a
+// client to take a byte (benchmarks whose throttled browser reads in bursts).
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -16,6 +22,8 @@
 #include "asset_store.h"
 #include "commands.h"
 #include "lan/wifi_commands.h"
+#include "lan/politique_origine.h"
+#include "lan/wifi_runtime.h"
 #include "platform/platform.h"
 #include "shell/pont.h"
 
@@ -64,11 +72,26 @@ int main() {
   if (const char* journal = std::getenv("ZEPHAL_OUVREUR_JOURNAL"); journal != nullptr && *journal != '\0') {
     journaliser_ouvertures(journal);
   }
-  auto runtime = zephal::lan::creer_wifi_runtime(zephal::chercher_asset);
+  zephal::lan::OptionsWifi options;
+  options.lecture_asset = zephal::chercher_asset;
+  options.noms_autorises = zephal::lan::lire_noms_autorises(std::getenv(zephal::lan::kVariableNomsAutorises));
+  if (const char* delai = std::getenv("ZEPHAL_LAN_DELAI_ECRITURE_MS"); delai != nullptr && *delai != '\0') {
+    options.limites.delai_ecriture = std::chrono::milliseconds(std::strtoll(delai, nullptr, 10));
+  }
+  auto runtime = zephal::lan::creer_wifi_runtime(std::move(options));
+  // Answers and events are whole lines, never interleaved.
+  auto sortie = std::make_shared<std::mutex>();
+  runtime->definir_signal_mutations([sortie] {
+    const std::string ligne = zephal::shell::message_evenement(zephal::shell::kEvenementMutationsWifi);
+    std::lock_guard garde(*sortie);
+    std::cout << ligne << std::endl;
+  });
   std::string ligne;
   while (std::getline(std::cin, ligne)) {
     if (ligne.find_first_not_of(" \t\r") == std::string::npos) continue;
-    std::cout << zephal::shell::texte_json(repondre(*runtime, ligne)) << std::endl;
+    const std::string reponse = zephal::shell::texte_json(repondre(*runtime, ligne));
+    std::lock_guard garde(*sortie);
+    std::cout << reponse << std::endl;
   }
   return 0;
 }

@@ -29,12 +29,13 @@ target_compile_options(zephal_shell_windows PRIVATE -Werror)
 
 add_executable(zephal-trelmo-pro WIN32 main.cpp ${CMAKE_CURRENT_BINARY_DIR}/application.rc)
 target_include_directories(zephal-trelmo-pro PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
-target_link_libraries(zephal-trelmo-pro PRIVATE zephal_shell_windows zephal_shell_navigateur zephal_commandes zephal_assets)
+target_link_libraries(zephal-trelmo-pro PRIVATE zephal_shell_windows zephal_shell_navigateur zephal_arret_demarrage
+  zephal_commandes zephal_assets)
 set_target_properties(zephal-trelmo-pro PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 
 # What the user receives: a portable folder zipped, and the per-user .msi. Both
 # hold the application, host_stdio.exe and the DLLs of ZEPHAL_DLLS_A_LIVRER
-# (every executable is linked statically; the WebView2 loader is the one DLL).
+# (every executable is linked statically but for the WebView2 loader and SQLite).
 set(ZEPHAL_NOM_PAQUET "zephal-trelmo-pro-${PROJECT_VERSION}-windows-x64")
 set(ZEPHAL_PORTABLE "${CMAKE_BINARY_DIR}/portable/${ZEPHAL_NOM_PRODUIT}")
 set(ZEPHAL_ZIP "${CMAKE_BINARY_DIR}/${ZEPHAL_NOM_PAQUET}.zip")
@@ -66,12 +67,17 @@ add_custom_command(
   VERBATIM)
 
 find_program(ZEPHAL_WIXL wixl REQUIRED)
+find_program(ZEPHAL_MSIINFO msiinfo REQUIRED)
+find_program(ZEPHAL_MSIBUILD msibuild REQUIRED)
 add_custom_command(
   OUTPUT "${ZEPHAL_MSI}"
   ${ZEPHAL_COPIES_DLLS_MSI}
   COMMAND ${ZEPHAL_WIXL} --arch x64 -o "${ZEPHAL_MSI}" "${CMAKE_BINARY_DIR}/installateur.wxs"
+  COMMAND ${CMAKE_COMMAND} -DMSI=${ZEPHAL_MSI} -DMSIINFO=${ZEPHAL_MSIINFO} -DMSIBUILD=${ZEPHAL_MSIBUILD}
+          -P ${CMAKE_CURRENT_LIST_DIR}/upgrade_inclusif.cmake
   WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
   DEPENDS zephal-trelmo-pro host_stdio ${ZEPHAL_DLLS_A_LIVRER} "${CMAKE_BINARY_DIR}/installateur.wxs"
+          ${CMAKE_CURRENT_LIST_DIR}/upgrade_inclusif.cmake
   COMMENT "Installateur ${ZEPHAL_NOM_PAQUET}.msi"
   VERBATIM)
 

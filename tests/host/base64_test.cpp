@@ -15,9 +15,9 @@ TEST(Base64, DecodageStrict) {
       {"QUJD", "ABC"},
       {"QUI=", "AB"},
       {"QQ==", "A"},
-      {"QUI", "AB"},              // padding is optional
+      {"QUI", "AB"},  // padding is optional
       {"QQ", "A"},
-      {"QUJDR", "ABC"},           // a final group of one character carries nothing
+      {"QUJDR", "ABC"},  // a final group of one character carries nothing
       {"", ""},
       {" Q U\tJ\nD\r\f", "ABC"},  // skipped white space, wherever it is
       {"QUI=QUJD", "AB"},         // decoding stops at the first "="

@@ -20,11 +20,22 @@ class TableDesCommandes : public ::testing::Test {
   std::shared_ptr<lan::WifiRuntime> runtime = lan::creer_wifi_runtime([](std::string_view) { return std::nullopt; });
 };
 
-TEST_F(TableDesCommandes, LesNeufCommandes) {
-  const std::vector<std::string_view> attendu = {
-      "enregistrer_fichier_local", "ouvrir_url_externe", "demarrer_serveur_wifi",
-      "arreter_serveur_wifi",      "etat_serveur_wifi",  "maj_snapshot_wifi",
-      "maj_delta_wifi",            "tirer_mutations_wifi", "revoquer_session_wifi"};
+TEST_F(TableDesCommandes, LesQuinzeCommandes) {
+  const std::vector<std::string_view> attendu = {"enregistrer_fichier_local",
+                                                 "ouvrir_url_externe",
+                                                 "demarrer_serveur_wifi",
+                                                 "arreter_serveur_wifi",
+                                                 "etat_serveur_wifi",
+                                                 "maj_snapshot_wifi",
+                                                 "maj_delta_wifi",
+                                                 "tirer_mutations_wifi",
+                                                 "revoquer_session_wifi",
+                                                 "etat_copie_durable",
+                                                 "consigner_ecritures",
+                                                 "reprendre_copie_durable",
+                                                 "lire_copie_durable",
+                                                 "creer_point_restauration",
+                                                 "lister_points_restauration"};
   auto noms = noms_commandes();
   EXPECT_EQ(std::vector<std::string_view>(noms.begin(), noms.end()), attendu);
 }
@@ -80,7 +91,8 @@ TEST_F(TableDesCommandes, ArgumentManquantOuDeMauvaisTypeRefuseAvantLaCommande) 
 }
 
 TEST_F(TableDesCommandes, CommandeInconnueEtArgumentsQuiNeSontPasUnObjet) {
-  EXPECT_EQ(executer("supprimer_tout", Json::object()), std::unexpected(std::string("Commande inconnue : supprimer_tout")));
+  EXPECT_EQ(executer("supprimer_tout", Json::object()),
+            std::unexpected(std::string("Commande inconnue : supprimer_tout")));
   EXPECT_EQ(executer("", Json::object()), std::unexpected(std::string("Commande inconnue : ")));
   EXPECT_EQ(executer("ouvrir_url_externe", Json::array({"https://wa.me/1"})),
             std::unexpected(std::string("Arguments invalides : un objet JSON est attendu.")));

@@ -44,12 +44,27 @@ TEST_F(EnregistrementFichier, LesNomsNettoyesRestentDansLeDossier) {
   EXPECT_EQ(*par_defaut, Json((documents() / "ZEPHAL" / "document-zephal.pdf").string()));
 }
 
-TEST_F(EnregistrementFichier, UnDeuxiemeEnregistrementRemplaceLePremier) {
+TEST_F(EnregistrementFichier, UnNomPrisPrendUnNumeroSansToucherAuPremierFichier) {
   auto premier = enregistrer_fichier_local("Z", "a.txt", "QUJDREVG", OuvrirApres::Non);  // ABCDEF
   auto second = enregistrer_fichier_local("Z", "a.txt", "QUI=", OuvrirApres::Non);       // AB
-  ASSERT_TRUE(premier.has_value() && second.has_value());
-  EXPECT_EQ(*premier, *second);
-  EXPECT_EQ(lire_fichier(second->get<std::string>()), "AB");
+  auto troisieme = enregistrer_fichier_local("Z", "a.txt", "QQ==", OuvrirApres::Non);    // A
+  ASSERT_TRUE(premier.has_value() && second.has_value() && troisieme.has_value());
+  EXPECT_EQ(lire_fichier(documents() / "Z" / "a.txt"), "ABCDEF");
+  EXPECT_EQ(*second, Json((documents() / "Z" / "a (2).txt").string()));
+  EXPECT_EQ(lire_fichier(documents() / "Z" / "a (2).txt"), "AB");
+  EXPECT_EQ(*troisieme, Json((documents() / "Z" / "a (3).txt").string()));
+}
+
+TEST(NomNumerote, LeNumeroPrecedeLExtension) {
+  const std::pair<const char*, const char*> cas[] = {
+      {"a.pdf", "a (2).pdf"},
+      {"sauvegarde-14-12-2026-0810.zephal.json", "sauvegarde-14-12-2026-0810 (2).zephal.json"},
+      {"VIZ-2026-001-fiche-14-12-2026.pdf", "VIZ-2026-001-fiche-14-12-2026 (2).pdf"},
+      {"sans extension", "sans extension (2)"},
+      {".profil", ".profil (2)"},
+  };
+  for (auto [nom, attendu] : cas) EXPECT_EQ(nom_numerote(nom, 2), attendu) << nom;
+  EXPECT_EQ(nom_numerote("a.pdf", 1), "a.pdf");
 }
 
 TEST_F(EnregistrementFichier, OuvreApresSiDemandeEtIgnoreUnEchecDOuverture) {
@@ -78,10 +93,16 @@ TEST_F(EnregistrementFichier, EchecsDeCreationEtDEcritureAvecLeTexteDuSysteme) {
   EXPECT_TRUE(creation.error().starts_with("Création dossier impossible : ")) << creation.error();
   EXPECT_GT(creation.error().size(), std::string("Création dossier impossible : ").size());
 
-  // The file name is taken by a folder.
+  // A name the system refuses.
+  auto ecriture = enregistrer_fichier_local("Z", std::string(300, 'a') + ".pdf", "QUJD", OuvrirApres::Non);
+  EXPECT_EQ(ecriture, std::unexpected(std::string("Écriture fichier impossible : File name too long")));
+}
+
+TEST_F(EnregistrementFichier, UnDossierDuMemeNomNEstPasUnEchec) {
   fs::create_directories(documents() / "Z" / "dossier.pdf");
   auto ecriture = enregistrer_fichier_local("Z", "dossier.pdf", "QUJD", OuvrirApres::Non);
-  EXPECT_EQ(ecriture, std::unexpected(std::string("Écriture fichier impossible : Is a directory")));
+  ASSERT_TRUE(ecriture.has_value()) << ecriture.error();
+  EXPECT_EQ(lire_fichier(documents() / "Z" / "dossier (2).pdf"), "ABC");
 }
 
 TEST_F(EnregistrementFichier, DossierDeBaseSansDocuments) {

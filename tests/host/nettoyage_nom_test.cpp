@@ -21,11 +21,13 @@ TEST(NettoyageNom, NomsDeFichiers) {
       {"..\\..\\x.pdf", "_.._x.pdf"},
       {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
       {"tab\there\nnl", "tab_here_nl"},
-      {"💼 devis.pdf", "_ devis.pdf"},      // four bytes, one character
+      {"💼 devis.pdf", "_ devis.pdf"},  // four bytes, one character
       {"..cache..", "cache"},
-      {" . a . ", " a "},                   // spaces are trimmed before dots, not after
+      {" . a . ", " a "},  // spaces are trimmed before dots, not after
       {"Liste-voyages_2025 (v2).csv", "Liste-voyages_2025 _v2_.csv"},
-      {std::string("a\xff\xfe" "b"), "a__b"},  // malformed UTF-8: one "_" per stray byte
+      {std::string("a\xff\xfe"
+                   "b"),
+       "a__b"},  // malformed UTF-8: one "_" per stray byte
   };
   for (const Cas& c : cas) EXPECT_EQ(nettoyer_nom(c.entree, "document-zephal.pdf"), c.attendu) << c.entree;
 }

@@ -18,9 +18,16 @@ TEST(PlatformWindows, NomsDePeripheriquesEtFinsIgnorees) {
     std::string_view nom;
     std::string_view utilisable;
   } cas[] = {
-      {"CON.pdf", "_CON.pdf"}, {"aux", "_aux"},         {"Nul.tar.gz", "_Nul.tar.gz"}, {"com1.txt", "_com1.txt"},
-      {"LPT9", "_LPT9"},       {"CONSOLE.pdf", "CONSOLE.pdf"}, {"COM10", "COM10"},    {"a ", "a"},
-      {"fiche .", "fiche"},    {"Fiche _t_.pdf", "Fiche _t_.pdf"},
+      {"CON.pdf", "_CON.pdf"},
+      {"aux", "_aux"},
+      {"Nul.tar.gz", "_Nul.tar.gz"},
+      {"com1.txt", "_com1.txt"},
+      {"LPT9", "_LPT9"},
+      {"CONSOLE.pdf", "CONSOLE.pdf"},
+      {"COM10", "COM10"},
+      {"a ", "a"},
+      {"fiche .", "fiche"},
+      {"Fiche _t_.pdf", "Fiche _t_.pdf"},
   };
   for (const Cas& c : cas) EXPECT_EQ(platform::nom_utilisable(std::string(c.nom)), c.utilisable) << c.nom;
 }

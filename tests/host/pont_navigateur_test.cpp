@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <thread>
 
 #include "shell/protocole_assets.h"
 
@@ -33,19 +35,19 @@ struct Banc {
                         return CommandResult(Json{{"commande", appel.commande}, {"arguments", appel.arguments}});
                       }};
 
-  lan::ReponseHttp envoyer(const std::string& brute) {
-    auto requete = lan::analyser_requete(brute, kTailleMaxAppel);
+  http::ReponseHttp envoyer(const std::string& brute) {
+    auto requete = http::analyser_requete(brute, kTailleMaxAppel);
     EXPECT_TRUE(requete.has_value()) << brute;
     return pont.repondre(*requete);
   }
 };
 
 std::string appel(const std::string& entetes, const std::string& corps = kCorpsAppel) {
-  return "POST /__zephal/invoke HTTP/1.1\r\n" + entetes + "Content-Type: application/json\r\nContent-Length: " +
-         std::to_string(corps.size()) + "\r\n\r\n" + corps;
+  return "POST /__zephal/invoke HTTP/1.1\r\n" + entetes +
+         "Content-Type: application/json\r\nContent-Length: " + std::to_string(corps.size()) + "\r\n\r\n" + corps;
 }
 
-std::string entete(const lan::ReponseHttp& reponse, std::string_view nom) {
+std::string entete(const http::ReponseHttp& reponse, std::string_view nom) {
   for (const auto& [n, v] : reponse.entetes) {
     if (n == nom) return v;
   }
@@ -122,8 +124,10 @@ TEST(PontNavigateur, ToutAppelEtrangerEstRefuseSansRienExecuter) {
     int code;
   } cas[] = {
       {"sans cookie", appel(kHote + kOrigine), 403},
-      {"cookie d'un autre lancement", appel(kHote + kOrigine + "Cookie: zephal_pont_47850=" + std::string(64, 'd') + "\r\n"), 403},
-      {"le secret à la place du cookie", appel(kHote + kOrigine + "Cookie: zephal_pont_47850=" + kSecret + "\r\n"), 403},
+      {"cookie d'un autre lancement",
+       appel(kHote + kOrigine + "Cookie: zephal_pont_47850=" + std::string(64, 'd') + "\r\n"), 403},
+      {"le secret à la place du cookie", appel(kHote + kOrigine + "Cookie: zephal_pont_47850=" + kSecret + "\r\n"),
+       403},
       {"cookie d'un autre port", appel(kHote + kOrigine + "Cookie: zephal_pont_47851=" + kCookie + "\r\n"), 403},
       {"sans Host", appel(kOrigine + kAvecCookie), 421},
       {"Host d'un nom (DNS rebinding)", appel("Host: rebind.example:47850\r\n" + kOrigine + kAvecCookie), 421},
@@ -139,7 +143,8 @@ TEST(PontNavigateur, ToutAppelEtrangerEstRefuseSansRienExecuter) {
       {"Sec-Fetch-Site cross-site", appel(kHote + kOrigine + kAvecCookie + "Sec-Fetch-Site: cross-site\r\n"), 403},
       {"formulaire text/plain",
        "POST /__zephal/invoke HTTP/1.1\r\n" + kHote + kOrigine + kAvecCookie +
-           "Content-Type: text/plain\r\nContent-Length: " + std::to_string(kCorpsAppel.size()) + "\r\n\r\n" + kCorpsAppel,
+           "Content-Type: text/plain\r\nContent-Length: " + std::to_string(kCorpsAppel.size()) + "\r\n\r\n" +
+           kCorpsAppel,
        403},
       {"GET du pont", "GET /__zephal/invoke HTTP/1.1\r\n" + kHote + kOrigine + kAvecCookie + "\r\n", 405},
       {"page sans cookie", "GET /index.html HTTP/1.1\r\n" + kHote + "\r\n", 403},
@@ -164,7 +169,7 @@ TEST(PontNavigateur, ToutAppelEtrangerEstRefuseSansRienExecuter) {
 TEST(PontNavigateur, SeulUnAppelDeLaPageGardeSonCorps) {
   Banc banc;
   auto budget = [&](const std::string& brute) {
-    return banc.pont.budget_corps(*lan::analyser_requete(brute, kTailleMaxAppel));
+    return banc.pont.budget_corps(*http::analyser_requete(brute, kTailleMaxAppel));
   };
   EXPECT_EQ(budget(appel(kHote + kOrigine + kAvecCookie)), kTailleMaxAppel);
   EXPECT_EQ(budget(appel(kHote + kOrigine)), 0u);
@@ -176,6 +181,69 @@ TEST(PontNavigateur, SeulUnAppelDeLaPageGardeSonCorps) {
 TEST(PontNavigateur, LeScriptPasseAvantLesScriptsDeLaPage) {
   EXPECT_TRUE(avec_script_pont("<html><head><script src=a.js></script>").starts_with("<html><head><script>(() =>"));
   EXPECT_TRUE(avec_script_pont("<p>sans tête</p>").starts_with("<script>(() =>"));
+}
+
+}  // namespace
+}  // namespace zephal::shell
+
+namespace zephal::shell {
+namespace {
+
+std::string evenements(const std::string& requete, const std::string& entetes) {
+  return "GET /__zephal/evenements" + requete + " HTTP/1.1\r\n" + entetes + "\r\n";
+}
+
+TEST(PontNavigateurEvenements, ReserveALaPageDeLApplication) {
+  Banc banc;
+  EXPECT_EQ(banc.envoyer(evenements("", kHote)).code, 403);  // no cookie
+  EXPECT_EQ(banc.envoyer(evenements("", "Host: localhost:47850\r\n" + kAvecCookie)).code, 421);
+  EXPECT_EQ(banc.envoyer("POST /__zephal/evenements HTTP/1.1\r\n" + kHote + kAvecCookie + "\r\n").code, 405);
+  // The page's first request learns the current number at once.
+  auto premiere = banc.envoyer(evenements("", kHote + kAvecCookie));
+  EXPECT_EQ(premiere.code, 200);
+  EXPECT_EQ(Json::parse(premiere.corps), (Json{{"numero", 0}, {"noms", Json::array()}}));
+}
+
+TEST(PontNavigateurEvenements, TenueJusquAuSignalPuisApresSonDelai) {
+  Banc banc;
+  auto tenue =
+      std::async(std::launch::async, [&] { return banc.envoyer(evenements("?apres=0", kHote + kAvecCookie)); });
+  EXPECT_EQ(tenue.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  banc.pont.signaler(kEvenementMutationsWifi);
+  banc.pont.signaler(kEvenementMutationsWifi);
+  ASSERT_EQ(tenue.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  Json lot = Json::parse(tenue.get().corps);
+  // Signalled twice before the page came back: the name once, the number of the last.
+  EXPECT_EQ(lot["noms"], Json::array({"mutations_wifi"}));
+  EXPECT_GE(lot["numero"].get<int>(), 1);
+
+  banc.pont.definir_delai_evenements(std::chrono::milliseconds(20));
+  auto vide = banc.envoyer(evenements("?apres=2", kHote + kAvecCookie));
+  EXPECT_EQ(Json::parse(vide.corps), (Json{{"numero", 2}, {"noms", Json::array()}}));
+}
+
+TEST(EvenementsPage, PlafondEtFermeture) {
+  EvenementsPage page;
+  std::vector<std::future<std::optional<LotEvenements>>> tenues;
+  for (std::size_t i = 0; i < kAttentesEvenementsMax; ++i) {
+    tenues.push_back(std::async(std::launch::async, [&] { return page.attendre(0, std::chrono::minutes(1)); }));
+  }
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (page.attentes() < kAttentesEvenementsMax && std::chrono::steady_clock::now() < fin) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  // One more than the cap is refused at once.
+  EXPECT_FALSE(page.attendre(0, std::chrono::minutes(1)));
+  // The host ends: every held request answers now, later ones at once.
+  page.fermer();
+  for (auto& tenue : tenues) {
+    ASSERT_EQ(tenue.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(tenue.get().has_value());
+  }
+  EXPECT_TRUE(page.attendre(0, std::chrono::minutes(1)).has_value());
+  EXPECT_EQ(numero_demande("apres=12"), 12u);
+  EXPECT_EQ(numero_demande("apres=1x"), std::nullopt);
+  EXPECT_EQ(numero_demande(""), std::nullopt);
 }
 
 }  // namespace

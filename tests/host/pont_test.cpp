@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/shell.h"
+
 namespace zephal::shell {
 namespace {
 
@@ -25,6 +27,29 @@ TEST(Pont, LesResultatsSontToujoursDuJsonValide) {
   EXPECT_EQ(texte_json(Json("/home/é/a.pdf")), "\"/home/é/a.pdf\"");
   // A path in another encoding than UTF-8 still gives valid JSON.
   EXPECT_EQ(texte_json(Json(std::string("/home/\xe9/a.pdf"))), "\"/home/\xef\xbf\xbd/a.pdf\"");
+}
+
+// The one policy of every window, for its own origin; the application's pages
+// themselves are each window's to recognise.
+TEST(Pont, NavigationsPermisesHorsDesPagesDeLApplication) {
+  struct {
+    std::string_view adresse;
+    bool permise;
+  } cas[] = {
+      {"about:blank", true},
+      {"blob:zephal://app/4a1c-2b", true},
+      {"about:srcdoc", false},
+      {"about:config", false},
+      {"blob:zephal://app.evil/4a1c", false},
+      {"blob:zephal://appx/4a1c", false},
+      {"blob:https://evil.example/4a1c", false},
+      {"blob:null/4a1c", false},
+      {"data:text/html,<script>1</script>", false},
+      {"javascript:alert(1)", false},
+      {"file:///home/a/x.pdf", false},
+  };
+  for (const auto& c : cas) EXPECT_EQ(navigation_permise(c.adresse, "zephal://app"), c.permise) << c.adresse;
+  EXPECT_FALSE(navigation_permise("blob:/x", ""));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(WebView2Logique, NavigationsPermises) {
       {"https://app.zephal.invalid/rejoindre-equipe", true},
       {"about:blank", true},
       {"blob:https://app.zephal.invalid/4a1c-2b", true},
-      {"data:application/pdf;base64,JVBERi0=", true},
+      {"data:application/pdf;base64,JVBERi0=", false},
       {"blob:https://evil.example/4a1c", false},
       {"about:srcdoc", false},
       {"file:///C:/Users/a/Documents/x.pdf", false},
@@ -88,12 +88,32 @@ TEST(WebView2Logique, MessagesDeLaPage) {
 
 TEST(WebView2Logique, EchecsDeDemarrage) {
   EXPECT_EQ(decrire_echec(Etape::Environnement, static_cast<std::int32_t>(0x80070002u)),
-            "Microsoft Edge WebView2 n'est pas installé");
+            "Microsoft Edge WebView2 n'est pas installé : installez « WebView2 Runtime » depuis le site de Microsoft");
   EXPECT_EQ(decrire_echec(Etape::Environnement, static_cast<std::int32_t>(0x80004005u)),
             "WebView2 ne démarre pas (0x80004005)");
   EXPECT_EQ(decrire_echec(Etape::Chargeur, 126), "WebView2Loader.dll absent ou illisible (0x0000007E)");
   EXPECT_EQ(decrire_echec(Etape::Controleur, static_cast<std::int32_t>(0x8007139Fu)),
             "la vue WebView2 ne se crée pas (0x8007139F)");
+}
+
+TEST(WebView2Logique, ReactionAuxProcessusEchoues) {
+  struct {
+    int genre;
+    ReactionProcessus reaction;
+  } cas[] = {
+      {0, ReactionProcessus::Relancer},   // browser process exited
+      {1, ReactionProcessus::Recharger},  // render process exited
+      {2, ReactionProcessus::Recharger},  // render process unresponsive
+      {3, ReactionProcessus::Ignorer},    // a frame's render process
+      {4, ReactionProcessus::Ignorer},    // utility
+      {6, ReactionProcessus::Ignorer},    // GPU
+      {42, ReactionProcessus::Ignorer},
+  };
+  for (const auto& c : cas) EXPECT_EQ(reaction_processus(c.genre), c.reaction) << c.genre;
+  EXPECT_EQ(decrire_echec(Etape::Delai, kDelaiDemarrageMs), "WebView2 ne répond pas au démarrage (30 s)");
+  EXPECT_EQ(decrire_echec(Etape::Delai, 1500), "WebView2 ne répond pas au démarrage (1,5 s)");
+  EXPECT_EQ(decrire_arret_moteur("WebView2 ne démarre pas (0x80004005)"),
+            "le moteur WebView2 s'est arrêté et ne redémarre pas (WebView2 ne démarre pas (0x80004005))");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Home dashboard: organisation, session, record counts and quick access to the modules.
-import { useState } from 'react';
+import { lazy, Suspense, useState } from 'react';
+import { demanderVoyage } from '../echeances/voyage-demande';
 import { genererExemples, obtenirBaseLocale } from '../core/db';
 import { Icone } from '../core/Icone';
 import type { NomIcone } from '../core/icones';
@@ -11,6 +12,11 @@ import { useEquipe, useEtatClient } from '../team/ecrans/contexte-equipe';
 import { TableauVoyages } from '../echeances/TableauVoyages';
 import { useTableau } from '../echeances/useTableau';
 import { DEVISE_PAR_DEFAUT } from '../core/montants';
+
+// Applying a template is loaded when a card that offers it is first shown, not at start-up.
+const BoutonAppliquerModele = lazy(() =>
+  import('../modeles/BoutonAppliquerModele').then((m) => ({ default: m.BoutonAppliquerModele })),
+);
 
 export function Accueil() {
   const s = useShell();
@@ -84,7 +90,9 @@ export function Accueil() {
         {s.clientLan && etatClient && (
           <div className="zephal-kpi zephal-card" data-testid="kpi-mode-collaborateur">
             <span className="zephal-kpi-libelle">Mode collaborateur</span>
-            <span className="zephal-kpi-valeur zephal-kpi-texte">{etatClient.enLigne ? 'Wi-Fi synchronisé' : 'Hors ligne'}</span>
+            <span className="zephal-kpi-valeur zephal-kpi-texte">
+              {etatClient.enLigne ? 'Wi-Fi synchronisé' : 'Hors ligne'}
+            </span>
           </div>
         )}
       </div>
@@ -92,7 +100,19 @@ export function Accueil() {
         tableau={tableau}
         devise={s.structure.devise || DEVISE_PAR_DEFAUT}
         ouvrirFiche={s.ouvrirFiche}
-        ouvrirEcheances={() => s.ouvrirEcran('echeances')}
+        ouvrirEcheances={(code) => {
+          demanderVoyage(code);
+          s.ouvrirEcran('echeances');
+        }}
+        actionsCarte={
+          s.droits.peutEcrire && !s.clientLan
+            ? (c) => (
+                <Suspense fallback={null}>
+                  <BoutonAppliquerModele voyageId={c.ficheId} code={c.code} />
+                </Suspense>
+              )
+            : undefined
+        }
       />
       <h3 className="zephal-section-titre">Accès rapide aux cinq modules</h3>
       <div className="zephal-acces-rapide">

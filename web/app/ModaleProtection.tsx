@@ -1,12 +1,14 @@
-// Confirmation asked before leaving a module form that holds unsaved input.
-import { useEffect, useRef } from 'react';
+// Confirmation asked before leaving a module form that holds unsaved input; Escape stays on the form.
+import { useRef } from 'react';
+import { useFocusDialogue } from '../core/ui/focus-dialogue';
 
 export function ModaleProtection(p: { continuer(): void; quitter(): void }) {
-  const premier = useRef<HTMLButtonElement>(null);
-  useEffect(() => premier.current?.focus(), []);
+  const boite = useRef<HTMLDivElement>(null);
+  useFocusDialogue(boite, p.continuer);
   return (
     <div className="zephal-modale-fond">
       <div
+        ref={boite}
         className="zephal-modale zephal-card"
         role="dialog"
         aria-modal="true"
@@ -19,7 +21,7 @@ export function ModaleProtection(p: { continuer(): void; quitter(): void }) {
           quitter sans enregistrer ?
         </p>
         <div className="zephal-modale-actions">
-          <button type="button" className="zephal-btn primaire" ref={premier} onClick={p.continuer}>
+          <button type="button" className="zephal-btn primaire" data-focus-initial onClick={p.continuer}>
             Continuer la saisie
           </button>
           <button type="button" className="zephal-btn destructif" onClick={p.quitter}>

@@ -87,10 +87,20 @@ export function TiroirModules(p: ProprietesTiroir) {
       <div className="zephal-voile" onClick={p.fermer} aria-hidden="true" />
       <nav className="zephal-tiroir zephal-tiroir-gauche" aria-label="Menu principal" data-testid="drawer-modules">
         <Section titre="Navigation">
-          <Entree actif={p.ecran === 'accueil'} icone="accueil" testId="drawer-accueil" onClick={() => p.ouvrirEcran('accueil', true)}>
+          <Entree
+            actif={p.ecran === 'accueil'}
+            icone="accueil"
+            testId="drawer-accueil"
+            onClick={() => p.ouvrirEcran('accueil', true)}
+          >
             Tableau de bord
           </Entree>
-          <Entree actif={p.ecran === 'echeances'} icone="calendrier" testId="drawer-echeances" onClick={() => p.ouvrirEcran('echeances')}>
+          <Entree
+            actif={p.ecran === 'echeances'}
+            icone="calendrier"
+            testId="drawer-echeances"
+            onClick={() => p.ouvrirEcran('echeances')}
+          >
             Échéances
           </Entree>
         </Section>
@@ -109,7 +119,13 @@ export function TiroirModules(p: ProprietesTiroir) {
         </Section>
         <Section titre="Administration & Outils">
           {entreesMenu('modules', p.droits, p.clientLan).map((e) => (
-            <Entree key={e.ecran} actif={p.ecran === e.ecran} icone={e.icone} testId={e.testId} onClick={() => p.ouvrirEcran(e.ecran)}>
+            <Entree
+              key={e.ecran}
+              actif={p.ecran === e.ecran}
+              icone={e.icone}
+              testId={e.testId}
+              onClick={() => p.ouvrirEcran(e.ecran)}
+            >
               {e.libelle}
             </Entree>
           ))}
@@ -160,10 +176,22 @@ export function TiroirPlus(p: ProprietesTiroir) {
 export function BarreLaterale(p: ProprietesNavigation) {
   return (
     <nav className="zephal-laterale" aria-label="Navigation principale">
-      <Entree actif={p.ecran === 'accueil'} icone="accueil" testId="nav-accueil" titre="Accueil" onClick={() => p.ouvrirEcran('accueil', true)}>
+      <Entree
+        actif={p.ecran === 'accueil'}
+        icone="accueil"
+        testId="nav-accueil"
+        titre="Accueil"
+        onClick={() => p.ouvrirEcran('accueil', true)}
+      >
         <span className="zephal-libelle-nav">Accueil</span>
       </Entree>
-      <Entree actif={p.ecran === 'echeances'} icone="calendrier" testId="nav-echeances" titre="Échéances" onClick={() => p.ouvrirEcran('echeances')}>
+      <Entree
+        actif={p.ecran === 'echeances'}
+        icone="calendrier"
+        testId="nav-echeances"
+        titre="Échéances"
+        onClick={() => p.ouvrirEcran('echeances')}
+      >
         <span className="zephal-libelle-nav">Échéances</span>
       </Entree>
       {CATALOGUE_MODULES.map((m) => (
@@ -180,7 +208,14 @@ export function BarreLaterale(p: ProprietesNavigation) {
         </Entree>
       ))}
       {entreesMenu('laterale', p.droits, p.clientLan).map((e) => (
-        <Entree key={e.ecran} actif={p.ecran === e.ecran} icone={e.icone} testId={e.testId} titre={e.libelle} onClick={() => p.ouvrirEcran(e.ecran)}>
+        <Entree
+          key={e.ecran}
+          actif={p.ecran === e.ecran}
+          icone={e.icone}
+          testId={e.testId}
+          titre={e.libelle}
+          onClick={() => p.ouvrirEcran(e.ecran)}
+        >
           <span className="zephal-libelle-nav">{e.libelle}</span>
         </Entree>
       ))}
@@ -219,7 +254,12 @@ export function BarreContextuelle(p: { ecran: IdEcran; ouvrirEcran: ProprietesNa
       </button>
       <span className="zephal-barre-contextuelle-titre">{descripteur.titreDefaut}</span>
       {descripteur.afficherBoutonAccueil ? (
-        <button type="button" className="zephal-btn discret" data-testid="btn-accueil-contextuel" onClick={() => p.ouvrirEcran('accueil', true)}>
+        <button
+          type="button"
+          className="zephal-btn discret"
+          data-testid="btn-accueil-contextuel"
+          onClick={() => p.ouvrirEcran('accueil', true)}
+        >
           Accueil
         </button>
       ) : (

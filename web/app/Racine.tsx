@@ -1,6 +1,6 @@
 // Root of the front end: runs the start-up sequence, then shows the loading
 // text, the owner initialisation wizard, the PIN screen or the full shell.
-import { useCallback, useEffect, useLayoutEffect, useState } from 'react';
+import { useCallback, useEffect, useEffectEvent, useLayoutEffect, useRef, useState } from 'react';
 import { IDENTITE_PRODUIT } from '../core/identite';
 import { structureEnUsage, type Structure } from '../core/parametres/structure';
 import { AssistantInitialisation } from '../security/AssistantInitialisation';
@@ -19,7 +19,7 @@ import { CATALOGUE_MODULES } from '../core/catalogue';
 import { ContexteEquipe } from '../team/ecrans/contexte-equipe';
 import { EcranRejoindre } from '../team/ecrans/EcranRejoindre';
 import { useEquipeRacine } from '../team/ecrans/useEquipeRacine';
-import { compterFiches } from '../core/db/comptages';
+import { compterFichesHorsInterface } from '../core/db/comptages-hors-interface';
 import { lireComptes, lireDonneesDemarrage, ouvrirBase } from './donnees';
 import { EnteteNue } from './EnteteNue';
 import { EcranErreurDemarrage } from './EcranErreurDemarrage';
@@ -27,6 +27,21 @@ import { apresDeverrouillage, etatInitial } from './navigation';
 import { usePresentation } from './presentation';
 import { Shell } from './Shell';
 import { stockageSession } from '../core/stockage';
+import { hotePresent, invoquerHote } from '../core/hote';
+import { obtenirBaseLocale } from '../core/db';
+import { lireComptesCopie, reconstruireDepuisCopie } from '../core/copie/reconstruction';
+import { EcranRecuperation } from '../security/EcranRecuperation';
+import { useCopieDurable } from './useCopieDurable';
+import { BandeauCopie } from './BandeauCopie';
+import { ModaleRattrapage } from '../data/points/ModaleRattrapage';
+
+/** The durable copy found while this window's database is empty. */
+interface Recuperation {
+  enregistrements: number;
+  derniereModification: string;
+  revision: number;
+  comptes: Compte[];
+}
 
 interface Session {
   compte: Compte | null;
@@ -41,6 +56,17 @@ export function Racine() {
   const [session, setSession] = useState<Session>({ compte: null, verrouille: false, raison: '' });
   const [structure, setStructure] = useState<Structure>(() => structureEnUsage(undefined));
   const [comptages, setComptages] = useState<Record<string, number>>({});
+  // Counts run in a worker and may end out of order: only the latest one started is shown.
+  const dernierComptage = useRef(0);
+  const compterEnOrdre = useCallback(async () => {
+    const numero = ++dernierComptage.current;
+    try {
+      const nombres = await compterFichesHorsInterface();
+      if (numero === dernierComptage.current) setComptages(nombres);
+    } catch {
+      // Counts stay as they were.
+    }
+  }, []);
   // Team and LAN: the LAN client's session in a collaborator's browser, LAN sharing on the main device.
   const equipe = useEquipeRacine({
     utilisateur: () => session.compte?.identifiant ?? 'proprietaire',
@@ -52,29 +78,49 @@ export function Racine() {
   const compteClient = equipe.etatClient?.compte ?? null;
   const presentation = usePresentation(clientLan ? compteClient?.id : session.compte?.id);
   const [nav, setNav] = useState(() => etatInitial(CATALOGUE_MODULES[0].id));
+  const [recuperation, setRecuperation] = useState<Recuperation | null>(null);
   const [modeFormation, setModeFormation] = useState(false);
 
+  // The start-up runs once and decides the mode; it calls the team's latest functions.
+  const demarrerClient = useEffectEvent(() => equipe.demarrerClient());
+  const demarrerPrincipal = useEffectEvent(() => equipe.demarrerPrincipal());
   useEffect(() => {
     let annule = false;
     (async () => {
       // A collaborator's browser keeps no data: its session is restored from the host.
-      if (await equipe.demarrerClient()) {
+      if (await demarrerClient()) {
         if (!annule) setPret(true);
         return;
       }
       await ouvrirBase();
       marquer('zephal-base-ouverte');
-      const { comptes: tous, structureStockee: stockee, comptages: nombres } = await lireDonneesDemarrage();
+      const { comptes: tous, structureStockee: stockee } = await lireDonneesDemarrage();
       marquer('zephal-donnees-lues');
+      // An empty database beside a copy that holds this computer's data: recovery, never the wizard.
+      if (tous.length === 0 && hotePresent()) {
+        const copie = await invoquerHote('etat_copie_durable', {});
+        if (copie.ok && copie.valeur.disponible && (copie.valeur.comptages.comptes ?? 0) > 0) {
+          const comptesCopie = (await lireComptesCopie()) as unknown as Compte[];
+          if (annule) return;
+          setRecuperation({
+            enregistrements: copie.valeur.enregistrements,
+            derniereModification: copie.valeur.derniereModification,
+            revision: copie.valeur.revision,
+            comptes: comptesCopie,
+          });
+          setPret(true);
+          return;
+        }
+      }
       const demarrage = choisirSessionDemarrage(tous, lireMarqueurSession(stockageSession()));
       if (annule) return;
       setComptes(tous);
       if (demarrage) setSession(demarrage);
       setStructure(structureEnUsage(stockee));
-      setComptages(nombres);
       setPret(true);
+      void compterEnOrdre();
       try {
-        await equipe.demarrerPrincipal();
+        await demarrerPrincipal();
       } catch {
         // Sharing stays off; the team screen can start it again.
       }
@@ -85,8 +131,7 @@ export function Racine() {
     return () => {
       annule = true;
     };
-    // Runs once: the start-up decides the mode.
-  }, []);
+  }, [compterEnOrdre]);
 
   useLayoutEffect(() => {
     if (!pret) return;
@@ -96,12 +141,8 @@ export function Racine() {
 
   const recompter = useCallback(async () => {
     if (equipe.client) return;
-    try {
-      setComptages(await compterFiches());
-    } catch {
-      // Counts stay as they were.
-    }
-  }, [equipe.client]);
+    await compterEnOrdre();
+  }, [equipe.client, compterEnOrdre]);
 
   const rafraichirComptes = useCallback(async () => {
     try {
@@ -120,10 +161,30 @@ export function Racine() {
   }, []);
 
   const ouvrirSession = useCallback((compte: Compte) => {
+    marquer('zephal-session-ouverte');
     ecrireMarqueurSession(stockageSession(), compte.id);
     setSession({ compte, verrouille: false, raison: '' });
     setNav(apresDeverrouillage);
   }, []);
+
+  const recupere = useCallback(
+    async (compte: Compte) => {
+      const { comptes: tous, structureStockee: stockee } = await lireDonneesDemarrage();
+      setComptes(tous);
+      setStructure(structureEnUsage(stockee));
+      await compterEnOrdre();
+      setRecuperation(null);
+      ouvrirSession(tous.find((c) => c.id === compte.id) ?? compte);
+      // A restore point of what was just rebuilt.
+      void invoquerHote('creer_point_restauration', { motif: 'restauration' });
+    },
+    [ouvrirSession, compterEnOrdre],
+  );
+
+  const copieDurable = useCopieDurable(pret && !clientLan && recuperation === null && hotePresent(), () => {
+    void recompter();
+    void rafraichirComptes();
+  });
 
   // The inactivity and background watch runs only while an account is open and unlocked.
   const sessionOuverte = pret && !clientLan && session.compte !== null && !session.verrouille;
@@ -146,11 +207,34 @@ export function Racine() {
 
   if (baseIllisible) return <EcranErreurDemarrage reessayer={() => window.location.reload()} />;
   if (!pret) return <p className="zephal-chargement">Chargement de {IDENTITE_PRODUIT.nom}...</p>;
+  if (recuperation) {
+    return (
+      <>
+        <EnteteNue />
+        <EcranRecuperation
+          enregistrements={recuperation.enregistrements}
+          derniereModification={recuperation.derniereModification}
+          comptes={recuperation.comptes}
+          reconstruire={(surProgres) =>
+            reconstruireDepuisCopie(obtenirBaseLocale(), recuperation.revision, invoquerHote, surProgres)
+          }
+          surRecupere={(compte) => void recupere(compte)}
+        />
+      </>
+    );
+  }
   if (equipe.client && compteClient === null) {
     return (
       <ContexteEquipe.Provider value={equipe.valeur}>
         <EnteteNue />
-        <EcranRejoindre client={equipe.client} surConnecte={() => setNav(etatInitial(CATALOGUE_MODULES[0].id))} />
+        <EcranRejoindre
+          client={equipe.client}
+          surConnecte={() => {
+            setNav(etatInitial(CATALOGUE_MODULES[0].id));
+            // The shell opens at its top, not where the join form was scrolled to.
+            window.scrollTo(0, 0);
+          }}
+        />
       </ContexteEquipe.Provider>
     );
   }
@@ -158,6 +242,7 @@ export function Racine() {
     return (
       <>
         <EnteteNue />
+        <BandeauCopie messages={copieDurable} />
         <AssistantInitialisation surValider={initialiser} />
       </>
     );
@@ -166,6 +251,7 @@ export function Racine() {
     return (
       <>
         <EnteteNue />
+        <BandeauCopie messages={copieDurable} />
         <EcranPin comptes={comptes} raison={session.raison} surDeverrouille={ouvrirSession} />
       </>
     );
@@ -186,6 +272,12 @@ export function Racine() {
         recompter={recompter}
         rafraichirComptes={rafraichirComptes}
         verrouiller={clientLan ? equipe.deconnecterClient : () => verrouiller(RAISON_MANUELLE)}
+        bandeau={
+          <>
+            <BandeauCopie messages={copieDurable} />
+            {!clientLan && copieDurable.rattrapage && <ModaleRattrapage {...copieDurable.rattrapage} />}
+          </>
+        }
       />
     </ContexteEquipe.Provider>
   );

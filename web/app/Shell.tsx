@@ -1,7 +1,17 @@
 // The full shell: banners, header, drawers, sidebar, main area with the
 // current screen, dialogs and bottom bar. Navigation state lives in the root
 // so that it survives a lock.
-import { useCallback, useEffect, useMemo, useRef, useState, type Dispatch, type SetStateAction } from 'react';
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type Dispatch,
+  type ReactNode,
+  type SetStateAction,
+} from 'react';
 import { calendrierOuvert } from '../core/dates/calendrier';
 import { EVT_FERMER_SAUVEGARDE, sauvegardeOuverte } from '../data/sauvegarde/fenetre-sauvegarde';
 import type { Structure } from '../core/parametres/structure';
@@ -15,7 +25,14 @@ import { ContexteShell, type ResultatOperation, type ValeurShell } from '../core
 import { Entete } from './Entete';
 import type { ProprietesEcranModule } from '../core/ecran/ecran-module';
 import { EcranCourant } from './ecrans';
-import { envoyerRetourModule, EVT_RETOUR, EVT_RETOUR_CALENDRIER, retour } from '../core/ecran/evenements';
+import {
+  envoyerRetourModule,
+  EVT_OUTILS_OUVERTS,
+  EVT_RETOUR,
+  EVT_RETOUR_CALENDRIER,
+  EVT_TIROIR_OUVERT,
+  retour,
+} from '../core/ecran/evenements';
 import { ModaleProtection } from './ModaleProtection';
 import { BarreContextuelle, BarreInferieure, BarreLaterale, TiroirModules, TiroirPlus } from './Navigation';
 import {
@@ -28,7 +45,7 @@ import {
 } from './navigation';
 import type { Presentation } from './presentation';
 import { useEquipe } from '../team/ecrans/contexte-equipe';
-import { BanniereEquipe, DialogueConflits } from '../team/ecrans/Dialogues';
+import { AvisEquipe, BanniereEquipe, DialogueConflits } from '../team/ecrans/Dialogues';
 import { AvisEcheances } from '../echeances/AvisEcheances';
 
 export interface ProprietesShell {
@@ -45,6 +62,8 @@ export interface ProprietesShell {
   recompter(): Promise<void>;
   rafraichirComptes(): Promise<void>;
   verrouiller(): void;
+  /** Messages about the durable copy, above the header. */
+  bandeau?: ReactNode;
 }
 
 export function Shell(p: ProprietesShell) {
@@ -73,6 +92,28 @@ export function Shell(p: ProprietesShell) {
     fermerTiroirs();
     p.verrouiller();
   };
+
+  // One panel at a time: a drawer closes the module's tools, the tools close the drawers; Escape
+  // closes an open drawer.
+  const tiroirOuvert = nav.tiroirModules || nav.tiroirPlus;
+  // Before paint, so no frame shows the drawer over the tools.
+  useLayoutEffect(() => {
+    if (tiroirOuvert) window.dispatchEvent(new Event(EVT_TIROIR_OUVERT));
+  }, [tiroirOuvert]);
+  useEffect(() => {
+    if (!tiroirOuvert) return;
+    const clavier = (e: KeyboardEvent) => {
+      if (e.key !== 'Escape' || e.defaultPrevented || document.querySelector('[aria-modal="true"]')) return;
+      e.preventDefault();
+      fermerTiroirs();
+    };
+    window.addEventListener('keydown', clavier);
+    window.addEventListener(EVT_OUTILS_OUVERTS, fermerTiroirs);
+    return () => {
+      window.removeEventListener('keydown', clavier);
+      window.removeEventListener(EVT_OUTILS_OUVERTS, fermerTiroirs);
+    };
+  }, [tiroirOuvert, fermerTiroirs]);
 
   // The back command: the first open layer closes, else the module screen, else the history.
   const navRef = useRef(nav);
@@ -179,7 +220,9 @@ export function Shell(p: ProprietesShell) {
 
   return (
     <ContexteShell.Provider value={valeur}>
-      <div className={`zephal-shell${menuReplie ? ' zephal-menu-replie' : ''}${barreBasVisible ? ' zephal-avec-barre-bas' : ''}`}>
+      <div
+        className={`zephal-shell${menuReplie ? ' zephal-menu-replie' : ''}${barreBasVisible ? ' zephal-avec-barre-bas' : ''}`}
+      >
         {clientLan && <BanniereEquipe />}
         {p.modeFormation && (
           <div className="zephal-banniere-formation" role="status">
@@ -189,6 +232,7 @@ export function Shell(p: ProprietesShell) {
             </button>
           </div>
         )}
+        {p.bandeau}
         <Entete
           surAccueil={nav.ecran === 'accueil'}
           modeTelephone={presentation.modeTelephone}
@@ -205,7 +249,12 @@ export function Shell(p: ProprietesShell) {
           verrouiller={verrouiller}
         />
         {nav.tiroirModules && (
-          <TiroirModules {...navigation} basculerTheme={presentation.basculerTheme} verrouiller={verrouiller} fermer={fermerTiroirs} />
+          <TiroirModules
+            {...navigation}
+            basculerTheme={presentation.basculerTheme}
+            verrouiller={verrouiller}
+            fermer={fermerTiroirs}
+          />
         )}
         <div className="zephal-corps">
           <BarreLaterale {...navigation} />
@@ -216,7 +265,10 @@ export function Shell(p: ProprietesShell) {
               masque={nav.ecran === 'echeances'}
               ouvrirEcheances={() => ouvrirEcran('echeances')}
             />
-            {ecranAutorise(nav.ecran, droits, clientLan) && <EcranCourant ecran={nav.ecran} module={proprietesModule} />}
+            <AvisEquipe />
+            {ecranAutorise(nav.ecran, droits, clientLan) && (
+              <EcranCourant ecran={nav.ecran} module={proprietesModule} />
+            )}
           </main>
         </div>
         <DialogueConflits />
@@ -224,7 +276,12 @@ export function Shell(p: ProprietesShell) {
           <ModaleProtection continuer={() => setNav(continuerSaisie)} quitter={() => setNav(quitterSansEnregistrer)} />
         )}
         {nav.tiroirPlus && (
-          <TiroirPlus {...navigation} basculerTheme={presentation.basculerTheme} verrouiller={verrouiller} fermer={fermerTiroirs} />
+          <TiroirPlus
+            {...navigation}
+            basculerTheme={presentation.basculerTheme}
+            verrouiller={verrouiller}
+            fermer={fermerTiroirs}
+          />
         )}
         {barreBasVisible && (
           <BarreInferieure

@@ -74,7 +74,13 @@ export const CATALOGUE_ECRANS: Readonly<Record<IdEcran, DescripteurEcran>> = {
       "Dépile l'historique réel ou ferme la sous-vue (formulaire/fiche/PDF) avec conservation du contexte",
     comportementFermer: 'Ferme la sous-vue active sans perte silencieuse',
   },
-  echeances: secondaire('echeances', 'Échéances', ['menu_modules', 'menu_plus', 'accueil', 'demarrage'], ['precedent', 'accueil', 'module']),
+  echeances: secondaire(
+    'echeances',
+    'Échéances',
+    ['menu_modules', 'menu_plus', 'accueil', 'demarrage'],
+    ['precedent', 'accueil', 'module'],
+  ),
+  modeles: secondaire('modeles', 'Modèles de préparation', ['menu_plus', 'module', 'echeances']),
   parametres: secondaire(
     'parametres',
     'Paramètres',

@@ -1,7 +1,6 @@
 // What the shell reads from the database at start-up and for the home counts.
 import { obtenirBaseLocale, type BaseLocale } from '../core/db';
 import { CLES_PARAMETRES } from '../core/db';
-import { compterFiches } from '../core/db/comptages';
 import type { Compte } from '../core/compte';
 
 export async function ouvrirBase(base: BaseLocale = obtenirBaseLocale()): Promise<void> {
@@ -20,17 +19,16 @@ export async function lireStructureStockee(base: BaseLocale = obtenirBaseLocale(
 export interface DonneesDemarrage {
   comptes: Compte[];
   structureStockee: unknown;
-  comptages: Record<string, number>;
 }
 
-/** Everything the start-up needs, read in one read-only transaction. */
+/**
+ * What the PIN screen needs, read in one read-only transaction. The home counts read every record
+ * (training records are told apart by their values): with years of data that is seconds, so they
+ * are counted after the PIN screen is drawn, while the user types.
+ */
 export function lireDonneesDemarrage(base: BaseLocale = obtenirBaseLocale()): Promise<DonneesDemarrage> {
-  return base.transaction('r', [base.comptes, base.parametres, ...base.tablesModules()], async () => {
-    const [comptes, structureStockee, comptages] = await Promise.all([
-      lireComptes(base),
-      lireStructureStockee(base),
-      compterFiches(base),
-    ]);
-    return { comptes, structureStockee, comptages };
+  return base.transaction('r', [base.comptes, base.parametres], async () => {
+    const [comptes, structureStockee] = await Promise.all([lireComptes(base), lireStructureStockee(base)]);
+    return { comptes, structureStockee };
   });
 }

@@ -6,16 +6,30 @@ import { lazy, Suspense, type ComponentType } from 'react';
 import type { IdEcran } from '../core/ecran/contexte';
 import { Accueil } from './Accueil';
 import type { ProprietesEcranModule } from '../core/ecran/ecran-module';
+import type { Fiche } from '../core/db';
+import { useEquipe, useEtatClient } from '../team/ecrans/contexte-equipe';
 
 /** On a LAN client the module screen works on the host's tables and sends its changes there. */
 const EcranModuleAvecLan = lazy(async () => {
-  const [{ EcranModule }, { useModuleLan }] = await Promise.all([
+  const [{ EcranModule }, { useModuleLan }, { ActionsVoyage }] = await Promise.all([
     import('../modules/ecran/EcranModule'),
     import('../team/ecrans/module-lan'),
+    import('../modeles/ActionsVoyage'),
   ]);
-  return { default: (p: ProprietesEcranModule) => <EcranModule {...p} {...useModuleLan()} /> };
+  // A trip's record view shows its visa file, the consular PDF and "Appliquer un modèle".
+  const complementFiche = (moduleId: string, fiche: Fiche) =>
+    moduleId === 'module1' ? <ActionsVoyage voyage={fiche} /> : null;
+  function EcranModuleLan(p: ProprietesEcranModule) {
+    const etat = useEtatClient(useEquipe()?.client ?? null);
+    return (
+      <EcranModule {...p} {...useModuleLan()} enLigne={etat?.enLigne !== false} complementFiche={complementFiche} />
+    );
+  }
+  return { default: EcranModuleLan };
 });
-const EcranParametres = lazy(() => import('./parametres/EcranParametres').then((m) => ({ default: m.EcranParametres })));
+const EcranParametres = lazy(() =>
+  import('./parametres/EcranParametres').then((m) => ({ default: m.EcranParametres })),
+);
 const EcranJournal = lazy(() => import('./EcranJournal').then((m) => ({ default: m.EcranJournal })));
 const EcranEquipe = lazy(() => import('../team/ecrans/EcranEquipe').then((m) => ({ default: m.EcranEquipe })));
 const EcranFormation = lazy(() => import('../training/EcranFormation').then((m) => ({ default: m.EcranFormation })));
@@ -23,6 +37,7 @@ const EcranAide = lazy(() => import('../training/EcranAide').then((m) => ({ defa
 const EcranAPropos = lazy(() => import('../training/EcranAPropos').then((m) => ({ default: m.EcranAPropos })));
 
 const EcranEcheances = lazy(() => import('../echeances/EcranEcheances'));
+const EcranModeles = lazy(() => import('../modeles/EcranModeles').then((m) => ({ default: m.EcranModeles })));
 
 export const ECRAN_MODULE: ComponentType<ProprietesEcranModule> = EcranModuleAvecLan;
 
@@ -34,6 +49,8 @@ function Ecran({ ecran, module }: { ecran: IdEcran; module: ProprietesEcranModul
       return <ECRAN_MODULE key={`${module.moduleId}:${module.ouverture ?? 0}`} {...module} />;
     case 'echeances':
       return <EcranEcheances />;
+    case 'modeles':
+      return <EcranModeles />;
     case 'parametres':
       return <EcranParametres />;
     case 'journal':

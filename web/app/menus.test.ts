@@ -7,9 +7,21 @@ describe('menu entries', () => {
     entreesMenu(menu, droitsRole(role), clientLan).map((e) => e.libelle);
 
   it('a reader has no settings, team or journal entry in any menu', () => {
-    expect(libelles('modules', 'lecteur')).toEqual(['Formation', 'Aide interactive', 'À propos']);
-    expect(libelles('plus', 'lecteur')).toEqual(['Tableau de bord', 'Échéances', 'Formation', 'Aide', 'À propos']);
-    expect(libelles('laterale', 'lecteur')).toEqual(['Formation', 'Aide', 'À propos']);
+    expect(libelles('modules', 'lecteur')).toEqual([
+      'Modèles de préparation',
+      'Formation',
+      'Aide interactive',
+      'À propos',
+    ]);
+    expect(libelles('plus', 'lecteur')).toEqual([
+      'Tableau de bord',
+      'Échéances',
+      'Modèles de préparation',
+      'Formation',
+      'Aide',
+      'À propos',
+    ]);
+    expect(libelles('laterale', 'lecteur')).toEqual(['Modèles', 'Formation', 'Aide', 'À propos']);
   });
 
   it('a manager sees the journal only; a LAN client never sees the guarded screens', () => {
@@ -20,6 +32,7 @@ describe('menu entries', () => {
 
   it('the owner sees every entry with stable test ids', () => {
     expect(entreesMenu('modules', droitsRole('proprietaire'), false).map((e) => e.testId)).toEqual([
+      'drawer-modeles',
       'drawer-parametres',
       'drawer-equipe',
       'drawer-journal',

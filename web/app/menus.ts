@@ -17,6 +17,7 @@ export interface EntreeMenu {
 const ICONES: Record<Exclude<IdEcran, 'module'>, NomIcone> = {
   accueil: 'accueil',
   echeances: 'calendrier',
+  modeles: 'inventaire',
   parametres: 'parametres',
   equipe: 'equipe',
   journal: 'journal',
@@ -27,6 +28,7 @@ const ICONES: Record<Exclude<IdEcran, 'module'>, NomIcone> = {
 
 const LIBELLES: Record<Menu, Array<[Exclude<IdEcran, 'module'>, string]>> = {
   modules: [
+    ['modeles', 'Modèles de préparation'],
     ['parametres', 'Paramètres'],
     ['equipe', 'Équipe & Wi-Fi'],
     ['journal', 'Journal SHA-256'],
@@ -37,6 +39,7 @@ const LIBELLES: Record<Menu, Array<[Exclude<IdEcran, 'module'>, string]>> = {
   plus: [
     ['accueil', 'Tableau de bord'],
     ['echeances', 'Échéances'],
+    ['modeles', 'Modèles de préparation'],
     ['parametres', 'Paramètres'],
     ['equipe', 'Équipe & Wi-Fi'],
     ['journal', 'Audit SHA-256'],
@@ -45,6 +48,7 @@ const LIBELLES: Record<Menu, Array<[Exclude<IdEcran, 'module'>, string]>> = {
     ['apropos', 'À propos'],
   ],
   laterale: [
+    ['modeles', 'Modèles'],
     ['equipe', 'Équipe'],
     ['journal', 'Audit'],
     ['formation', 'Formation'],

@@ -25,9 +25,9 @@ const naviguer = (etat: EtatNavigation, ...actions: ActionNavigation[]) =>
 describe('history stack', () => {
   it('pushes the current position once, whatever the repeats', () => {
     expect(empilerHistorique([], { ecran: 'aide' }, { ecran: 'aide' })).toEqual([]);
-    expect(empilerHistorique([], { ecran: 'module', moduleId: 'module1' }, { ecran: 'module', moduleId: 'module2' })).toEqual([
-      { ecran: 'module', moduleId: 'module1' },
-    ]);
+    expect(
+      empilerHistorique([], { ecran: 'module', moduleId: 'module1' }, { ecran: 'module', moduleId: 'module2' }),
+    ).toEqual([{ ecran: 'module', moduleId: 'module1' }]);
   });
 
   it('keeps the last 40 positions after 45 navigations', () => {
@@ -102,7 +102,9 @@ describe('navigation', () => {
     expect(etapeRetour(attente, { ...tout, calendrierOuvert: false })).toBe('protection');
     const sansAttente = { ...attente, actionEnAttente: null };
     expect(etapeRetour(sansAttente, { ...tout, calendrierOuvert: false })).toBe('sauvegarde');
-    expect(etapeRetour(sansAttente, { calendrierOuvert: false, sauvegardeOuverte: false, conflitsEnAttente: true })).toBe('conflits');
+    expect(
+      etapeRetour(sansAttente, { calendrierOuvert: false, sauvegardeOuverte: false, conflitsEnAttente: true }),
+    ).toBe('conflits');
     const rien = { calendrierOuvert: false, sauvegardeOuverte: false, conflitsEnAttente: false };
     expect(etapeRetour(sansAttente, rien)).toBe('tiroirs');
     expect(etapeRetour(base, rien)).toBe('module');

@@ -7,7 +7,6 @@ import type { IdEcran } from '../core/ecran/contexte';
 import type { VueModule } from '../core/ecran/ecran-module';
 import { depilerHistorique, empilerHistorique, type Position } from './historique';
 
-
 export type ActionNavigation =
   | { type: 'ecran'; ecran: Exclude<IdEcran, 'module'>; viderHistorique: boolean }
   | { type: 'module'; moduleId: string; ficheId?: string };
@@ -93,7 +92,9 @@ export function appliquerNavigation(etat: EtatNavigation, action: ActionNavigati
   return {
     ...commun,
     historique:
-      action.viderHistorique || versAccueil ? [] : empilerHistorique(etat.historique, position, { ecran: action.ecran }),
+      action.viderHistorique || versAccueil
+        ? []
+        : empilerHistorique(etat.historique, position, { ecran: action.ecran }),
     ecran: action.ecran,
     arriveesAccueil: versAccueil ? etat.arriveesAccueil + 1 : etat.arriveesAccueil,
   };

@@ -8,7 +8,13 @@ import {
   type PreferencesFormulaire,
 } from '../core/parametres/preferences-formulaire';
 import { estModeTelephone, mesurerFenetre } from '../core/mode-telephone';
-import { basculerTheme as themeInverse, ecrireTheme, lireThemeCompte, lireThemeGlobal, type Theme } from '../core/theme';
+import {
+  basculerTheme as themeInverse,
+  ecrireTheme,
+  lireThemeCompte,
+  lireThemeGlobal,
+  type Theme,
+} from '../core/theme';
 import { stockageLocal } from '../core/stockage';
 
 export const CLASSE_TELEPHONE = 'zephal-apk-phone';
@@ -48,7 +54,11 @@ export function usePresentation(compteId: string | undefined): Presentation {
   if (suivi.compteId !== compteId || suivi.telephone !== modeTelephone) {
     setSuivi({ compteId, telephone: modeTelephone });
     if (compteId && suivi.compteId !== compteId) setTheme(lireThemeCompte(stockageLocal(), compteId));
-    setLues({ preferences: lirePreferencesFormulaire(stockageLocal(), modeTelephone, compteId), compteId, telephone: modeTelephone });
+    setLues({
+      preferences: lirePreferencesFormulaire(stockageLocal(), modeTelephone, compteId),
+      compteId,
+      telephone: modeTelephone,
+    });
   }
 
   // Applying a theme stores it globally and for the current account (read above before this write).
@@ -61,7 +71,13 @@ export function usePresentation(compteId: string | undefined): Presentation {
   }, [modeTelephone]);
   useLayoutEffect(() => {
     if (lues.compteId !== compteId || lues.telephone !== modeTelephone) return;
-    appliquerPreferencesFormulaire(stockageLocal(), document.documentElement.style, modeTelephone, lues.preferences, compteId);
+    appliquerPreferencesFormulaire(
+      stockageLocal(),
+      document.documentElement.style,
+      modeTelephone,
+      lues.preferences,
+      compteId,
+    );
   }, [lues, compteId, modeTelephone]);
 
   const changerPreferencesFormulaire = useCallback(

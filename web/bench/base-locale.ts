@@ -7,6 +7,9 @@ import { empreinteSha256, lireJournalEnOrdre, verifierJournal } from '../core/jo
 import { calculerChamps } from '../core/catalogue/champs';
 import { MODULE_VOYAGES } from '../core/catalogue/module1';
 import { GENESE_JOURNAL, texteChaine, verifierChaine, type EntreeJournal } from '../core/journal/journal-chaine';
+import { ecrireCinqAns } from './cinq-ans-page';
+import { avecVeille } from './veille';
+import { verifierJournalHorsInterface } from '../core/journal/verification-hors-interface';
 
 const TABLE = 'voyages_projets';
 
@@ -94,7 +97,8 @@ const mesures = {
     const t2 = performance.now();
     let attendu = GENESE_JOURNAL;
     for (const entree of entrees) {
-      if (entree.hash_precedent !== attendu || (await empreinteSha256(texteChaine(entree))) !== entree.hash_courant) break;
+      if (entree.hash_precedent !== attendu || (await empreinteSha256(texteChaine(entree))) !== entree.hash_courant)
+        break;
       attendu = entree.hash_courant;
     }
     const hachageAvant = performance.now() - t2;
@@ -106,7 +110,37 @@ const mesures = {
     const bibliotheque = performance.now() - t4;
     base.close();
     await BaseLocale.delete('mesure-verification');
-    return { duree, lecture, avant: lectureAvant + hachageAvant, lectureAvant, bibliotheque, intact: resultat.intact, total: resultat.total };
+    return {
+      duree,
+      lecture,
+      avant: lectureAvant + hachageAvant,
+      lectureAvant,
+      bibliotheque,
+      intact: resultat.intact,
+      total: resultat.total,
+    };
+  },
+
+  /** The journal of the five-year data set (served by the benchmark): the check as the journal screen runs it. */
+  async verificationCinqAns() {
+    const base = await nouvelleBase('mesure-verification-cinq-ans');
+    const entrees = await ecrireCinqAns(base, ['journal']);
+    const v = await avecVeille(() => verifierJournalHorsInterface(base));
+    // Before: the check on the interface thread, reading included.
+    const avant = await avecVeille(() => verifierJournal(base));
+    const l = await avecVeille(() => lireJournalEnOrdre(base));
+    base.close();
+    await BaseLocale.delete('mesure-verification-cinq-ans');
+    return {
+      entrees,
+      duree: v.duree,
+      blocageMax: v.blocageMax,
+      avant: avant.duree,
+      blocageAvant: avant.blocageMax,
+      lecture: l.duree,
+      blocageLecture: l.blocageMax,
+      intact: v.resultat.intact && avant.resultat.intact,
+    };
   },
 
   async exemples() {

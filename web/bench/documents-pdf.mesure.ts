@@ -49,10 +49,13 @@ it('documents PDF', async () => {
     await page.goto(pageMesure.url);
     await page.waitForFunction(() => document.getElementById('root')?.textContent === 'Mesures prêtes');
     const appeler = (nom: 'fiche' | 'liste', ...args: unknown[]) =>
-      page.evaluate(([n, a]) => {
-        const m = (window as unknown as { __mesures: Mesures }).__mesures;
-        return n === 'fiche' ? m.fiche(a[0] as string) : m.liste(a[0] as number, a[1] as string);
-      }, [nom, args] as const);
+      page.evaluate(
+        ([n, a]) => {
+          const m = (window as unknown as { __mesures: Mesures }).__mesures;
+          return n === 'fiche' ? m.fiche(a[0] as string) : m.liste(a[0] as number, a[1] as string);
+        },
+        [nom, args] as const,
+      );
     const premiere = await appeler('fiche', 'portrait');
     premieres.push(premiere.duree);
     const suivantes: Mesure[] = [];
@@ -83,7 +86,9 @@ it('documents PDF', async () => {
     const pageAvant = await contexteAvant.newPage();
     await pageAvant.goto(pageMesure.url);
     await pageAvant.waitForFunction(() => document.getElementById('root')?.textContent === 'Mesures prêtes');
-    const avant = await pageAvant.evaluate(() => (window as unknown as { __mesures: Mesures }).__mesures.titreSurCeFil());
+    const avant = await pageAvant.evaluate(() =>
+      (window as unknown as { __mesures: Mesures }).__mesures.titreSurCeFil(),
+    );
     resultats.push(["premier certificat, avant (fil de l'interface)", [avant]]);
     await contexteAvant.close();
 
@@ -93,7 +98,9 @@ it('documents PDF', async () => {
       const pageEcran = await contexteEcran.newPage();
       await pageEcran.goto(pageMesure.url);
       await pageEcran.waitForFunction(() => document.getElementById('root')?.textContent === 'Mesures prêtes');
-      moteurPret.push(await pageEcran.evaluate(() => (window as unknown as { __mesures: Mesures }).__mesures.ouvrirEcran()));
+      moteurPret.push(
+        await pageEcran.evaluate(() => (window as unknown as { __mesures: Mesures }).__mesures.ouvrirEcran()),
+      );
       const m = await pageEcran.evaluate((g) => {
         const mesures = (window as unknown as { __mesures: Mesures }).__mesures;
         return g === 'fiche' ? mesures.fiche('portrait') : mesures.titre();
@@ -105,7 +112,9 @@ it('documents PDF', async () => {
   reference = mediane(resultats.filter(([n]) => n === 'fiche suivante').flatMap(([, m]) => m.map((x) => x.duree)));
   const parNom = new Map<string, Mesure[]>();
   for (const [nom, m] of resultats) parNom.set(nom, [...(parNom.get(nom) ?? []), ...m]);
-  lignes.push(`== documents PDF (médianes de 3 pages ; référence : fiche suivante, moteur chargé = ${reference.toFixed(0)} ms)`);
+  lignes.push(
+    `== documents PDF (médianes de 3 pages ; référence : fiche suivante, moteur chargé = ${reference.toFixed(0)} ms)`,
+  );
   for (const [nom, m] of parNom) {
     const d = mediane(m.map((x) => x.duree));
     lignes.push(
@@ -130,6 +139,10 @@ it('documents PDF', async () => {
     `moteur prêt après l'ouverture d'un écran qui exporte (attente de repos de 500 ms comprise) : ${mediane(moteurPret).toFixed(0)} ms` +
       ` ; un clic plus tôt attend la fin du préchauffage`,
   );
-  lignes.push(`objectifs : première fiche < 1 000 ms, premier certificat < 1 500 ms (au clic, écran ouvert), état de 500 lignes < 3 000 ms ; charge ${loadavg().map((x) => x.toFixed(1)).join(' ')}`);
+  lignes.push(
+    `objectifs : première fiche < 1 000 ms, premier certificat < 1 500 ms (au clic, écran ouvert), état de 500 lignes < 3 000 ms ; charge ${loadavg()
+      .map((x) => x.toFixed(1))
+      .join(' ')}`,
+  );
   console.log(lignes.join('\n'));
 }, 600_000);

@@ -6,13 +6,17 @@ import { moduleParId } from '../core/catalogue';
 import { calculerChamps } from '../core/catalogue/champs';
 import { dispositionParDefaut } from '../documents/disposition-tableau';
 import type { Orientation } from '../documents/orientation';
-import { genererPdfBase64, genererTitreBase64, moteurPdfPrechauffe, prechaufferMoteurPdf } from '../documents/pdf-export';
+import { brancherMoteurPdf } from '../app/moteur-pdf';
+import { genererPdfBase64, moteurPdfPrechauffe, prechaufferMoteurPdf } from '../documents/pdf-client';
+import { genererTitreBase64 } from '../training/titre-export';
 import { chargerImagesEditeur } from '../training/images-editeur';
 import type { Titre } from '../training/titre';
 import { construireDefinition } from '../documents/pdf-definition';
 import { chargerMoteurPdf, rendreBase64 } from '../documents/pdf-moteur';
 import { definitionTitre } from '../training/titre-pdf';
 import { requeteFiche, requeteListe, type RequeteDocument } from '../documents/requete-document';
+
+brancherMoteurPdf();
 
 export interface Mesure {
   duree: number;
@@ -27,7 +31,11 @@ const structure = { ...STRUCTURE_PAR_DEFAUT, niveaux: [] };
 
 function fiches(nombre: number) {
   return Array.from({ length: nombre }, (_, i) =>
-    calculerChamps(module1, { ...module1.exemples[i % 3], id: `f-${i}`, code_voyage: `VIZ-2026-${String(i).padStart(4, '0')}` }),
+    calculerChamps(module1, {
+      ...module1.exemples[i % 3],
+      id: `f-${i}`,
+      code_voyage: `VIZ-2026-${String(i).padStart(4, '0')}`,
+    }),
   );
 }
 
@@ -68,7 +76,16 @@ const documents = {
   titreSurCeFil: () => mesurerRendu(async () => rendreBase64(definitionTitre(TITRE, await chargerImagesEditeur()))),
   fiche: (orientation: Orientation) => mesurer(requeteFiche(module1, fiches(1)[0], structure, orientation)),
   liste: (nombre: number, orientation: Orientation) =>
-    mesurer(requeteListe(module1, fiches(nombre), structure, orientation, dispositionParDefaut(), 'État — Voyages et itinéraires')),
+    mesurer(
+      requeteListe(
+        module1,
+        fiches(nombre),
+        structure,
+        orientation,
+        dispositionParDefaut(),
+        'État — Voyages et itinéraires',
+      ),
+    ),
 };
 
 /**

@@ -20,7 +20,10 @@ import type { MesuresTirage } from './equipe-tirage';
 
 type Fenetre = { __mesures: MesuresTirage };
 const ms = (x: number) => `${x.toFixed(1)} ms`;
-const charge = () => `charge de la machine (uptime) : ${loadavg().map((x) => x.toFixed(1)).join(' ')}`;
+const charge = () =>
+  `charge de la machine (uptime) : ${loadavg()
+    .map((x) => x.toFixed(1))
+    .join(' ')}`;
 const OBJECTIF_DELAI_MS = 1000;
 const PAR_MODULE = 2000;
 
@@ -29,7 +32,11 @@ let pageMesure: PageDeTest;
 let hote: HoteStdio;
 
 beforeAll(async () => {
-  [navigateur, pageMesure, hote] = await Promise.all([lancerChromium(), servirPageDeTest('bench/equipe-tirage.html'), demarrerHoteStdio()]);
+  [navigateur, pageMesure, hote] = await Promise.all([
+    lancerChromium(),
+    servirPageDeTest('bench/equipe-tirage.html'),
+    demarrerHoteStdio(),
+  ]);
 });
 afterAll(async () => {
   await navigateur?.close();
@@ -44,7 +51,10 @@ it('cycle de tirage : inactif, avec un changement, référence', async () => {
   await page.waitForFunction(() => document.getElementById('root')?.textContent === 'Mesures prêtes');
   for (const complet of [true, false]) {
     const avant = charge();
-    const m = await page.evaluate(([n, c]) => (window as unknown as Fenetre).__mesures.cycles(n, 20, c), [PAR_MODULE, complet] as const);
+    const m = await page.evaluate(([n, c]) => (window as unknown as Fenetre).__mesures.cycles(n, 20, c), [
+      PAR_MODULE,
+      complet,
+    ] as const);
     console.log(
       [
         `== cycle de tirage, ${PAR_MODULE} fiches par module, publication ${complet ? 'complète (référence : avant les deltas)' : 'par delta'}`,
@@ -69,11 +79,20 @@ it("délai d'une modification d'un collaborateur jusqu'à la base de l'appareil 
   await page.waitForFunction(() => document.getElementById('root')?.textContent === 'Mesures prêtes');
   const sel = '00112233445566778899aabbccddeeff';
   const pin = pbkdf2Sync('111111', Buffer.from(sel, 'hex'), 600_000, 32, 'sha256').toString('hex');
-  const collaborateur = { id: 'c1', identifiant: 'awa', nom_complet: 'Awa', role: 'operateur', actif: true, premier_acces: false, sel_hex: sel, pin_hash_hex: pin };
-  const statut = await page.evaluate(([n, c]) => (window as unknown as Fenetre).__mesures.demarrerPartage(n as number, c as Record<string, unknown>), [
-    PAR_MODULE,
-    collaborateur,
-  ] as const);
+  const collaborateur = {
+    id: 'c1',
+    identifiant: 'awa',
+    nom_complet: 'Awa',
+    role: 'operateur',
+    actif: true,
+    premier_acces: false,
+    sel_hex: sel,
+    pin_hash_hex: pin,
+  };
+  const statut = await page.evaluate(
+    ([n, c]) => (window as unknown as Fenetre).__mesures.demarrerPartage(n as number, c as Record<string, unknown>[]),
+    [PAR_MODULE, [collaborateur] as Record<string, unknown>[]] as const,
+  );
   const base = `http://127.0.0.1:${statut.port}`;
   const login = await fetch(`${base}/api/wifi/login`, {
     method: 'POST',
@@ -91,7 +110,12 @@ it("délai d'une modification d'un collaborateur jusqu'à la base de l'appareil 
       const r = await fetch(`${base}/api/wifi/mutate`, {
         method: 'POST',
         headers: { Authorization: `Bearer ${login.token}`, 'Content-Type': 'application/json' },
-        body: JSON.stringify({ type: 'upsert', table: 'voyages_projets', op_uuid: `op-${id}`, record: { id, destination: 'Dakar' } }),
+        body: JSON.stringify({
+          type: 'upsert',
+          table: 'voyages_projets',
+          op_uuid: `op-${id}`,
+          record: { id, destination: 'Dakar' },
+        }),
       });
       if (!r.ok) throw new Error(`mutate ${r.status}`);
       while (!(await page.evaluate((x) => (window as unknown as Fenetre).__mesures.fichePresente(x), id))) {

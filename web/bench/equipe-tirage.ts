@@ -3,7 +3,8 @@
 // as a reference measured in the same run, reading the five tables and writing
 // them as JSON. The host is a stand-in that answers at once, or the real LAN
 // host through the page's bridge (see equipe-tirage.mesure.ts).
-import { BaseLocale, CLES_META } from '../core/db';
+import { BaseLocale, CLES_META, enregistrerFiche } from '../core/db';
+import { ecouterHote, EVENEMENTS_HOTE } from '../core/hote';
 import { calculerChamps } from '../core/catalogue/champs';
 import { CATALOGUE_MODULES } from '../core/catalogue';
 import { CycleTirage } from '../team/hote/cycle-tirage';
@@ -52,7 +53,13 @@ const mesures = {
   async cycles(parModule: number, repetitions: number, complet: boolean) {
     const base = await remplir('mesure-tirage', parModule);
     const marque = suivreEcritures(base);
-    let prochain: DocumentTirage = { mutations: [], comptes_maj: null, invitations_maj: null, sessions: [], revision: 1 };
+    let prochain: DocumentTirage = {
+      mutations: [],
+      comptes_maj: null,
+      invitations_maj: null,
+      sessions: [],
+      revision: 1,
+    };
     let octetsPublies = 0;
     const constructeur = new ConstructeurSnapshot(base);
     const cycle = new CycleTirage({
@@ -144,11 +151,20 @@ const mesures = {
     };
   },
 
-  /** The application's own LAN sharing control on a full database, driving the real host through the bridge. */
-  async demarrerPartage(parModule: number, collaborateur: Record<string, unknown>) {
+  /**
+   * The application's own LAN sharing control on a full database, driving the real host through the bridge.
+   * The host's wake-ups drive it unless `modeReveil(false)` (the reference: the 2-second cycle alone).
+   */
+  async demarrerPartage(parModule: number, collaborateurs: Record<string, unknown>[]) {
     const base = await remplir('mesure-partage', parModule);
-    await base.comptes.put(collaborateur as never);
+    await base.comptes.bulkPut(collaborateurs as never[]);
+    const fenetre = window as unknown as { __complet: boolean; __reveil: boolean };
+    fenetre.__reveil = true;
     const controle = new ControlePartage({
+      ecouterReveil: (rappel) =>
+        ecouterHote(EVENEMENTS_HOTE.mutationsWifi, () => {
+          if (fenetre.__reveil) rappel();
+        }),
       base,
       pont: () => true,
       origine: location.origin,
@@ -159,11 +175,11 @@ const mesures = {
     });
     (window as unknown as { __controle: ControlePartage }).__controle = controle;
     // Round trips of the bridge, by command: the test bridge goes through Playwright.
-    const pont = (window as unknown as { __ZEPHAL_HOST__: { invoke(c: string, a?: unknown): Promise<unknown> } }).__ZEPHAL_HOST__;
+    const pont = (window as unknown as { __ZEPHAL_HOST__: { invoke(c: string, a?: unknown): Promise<unknown> } })
+      .__ZEPHAL_HOST__;
     const invoke = pont.invoke.bind(pont);
     const durees: Record<string, number[]> = {};
     const octets: Record<string, number[]> = {};
-    const fenetre = window as unknown as { __complet: boolean };
     fenetre.__complet = false;
     pont.invoke = async (commande, args) => {
       // The reference (before deltas): the host is never asked for a delta, every publication is full.
@@ -192,12 +208,26 @@ const mesures = {
     for (const c of Object.keys(octets)) delete octets[c];
   },
 
+  /** Whether the host's wake-ups run the pull cycle (false: the 2-second cycle alone, the reference). */
+  modeReveil(actif: boolean) {
+    (window as unknown as { __reveil: boolean }).__reveil = actif;
+  },
+
+  /** A record saved on the main device, as its module screen saves it. */
+  async enregistrer(id: string) {
+    const base = (window as unknown as { __base: BaseLocale }).__base;
+    await enregistrerFiche(base, 'voyages_projets', { id, destination: `Destination ${id}` }, 'marie', false);
+  },
+
   /** Round trips of the bridge by command since the last mode change: count, median duration, median bytes sent. */
   allersRetours() {
     const durees = (window as unknown as { __durees: Record<string, number[]> }).__durees;
     const octets = (window as unknown as { __octets: Record<string, number[]> }).__octets;
     return Object.fromEntries(
-      Object.entries(durees).map(([c, d]) => [c, { nombre: d.length, mediane: mediane(d), octets: mediane(octets[c]) }]),
+      Object.entries(durees).map(([c, d]) => [
+        c,
+        { nombre: d.length, mediane: mediane(d), octets: mediane(octets[c]) },
+      ]),
     );
   },
 

@@ -17,7 +17,10 @@ type Chemin = keyof MesuresHachage;
 const TOURS = 7;
 const OBJECTIF = 2;
 const mediane = (valeurs: number[]) => [...valeurs].sort((a, b) => a - b)[Math.floor(valeurs.length / 2)];
-const charge = () => loadavg().map((x) => x.toFixed(1)).join(' ');
+const charge = () =>
+  loadavg()
+    .map((x) => x.toFixed(1))
+    .join(' ');
 
 let navigateur: Browser;
 let pageMesure: PageDeTest;

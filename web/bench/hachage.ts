@@ -5,7 +5,11 @@
 import { hacherDansWorker, hacherWebCrypto, ITERATIONS_SECRET } from '../security/hachage';
 import { avecVeille } from './veille';
 
-const DEMANDE = { secret: 'motdepasse-2026', selHex: '00112233445566778899aabbccddeeff', iterations: ITERATIONS_SECRET };
+const DEMANDE = {
+  secret: 'motdepasse-2026',
+  selHex: '00112233445566778899aabbccddeeff',
+  iterations: ITERATIONS_SECRET,
+};
 
 const mesures = {
   webCrypto: () => avecVeille(async () => ({ hash: await hacherWebCrypto(DEMANDE), moteur: 'web-crypto' })),

@@ -7,12 +7,17 @@ import { nouvelUuid } from '../core/crypto/aleatoire';
 import { structureEnUsage } from '../core/parametres/structure';
 import { chiffrerSauvegarde, dechiffrerSauvegarde } from '../data/sauvegarde/chiffrement';
 import { exporterSauvegarde } from '../data/sauvegarde/exportation';
-import { lireTablesSauvegarde, exporterSauvegardeLocale, restaurerSauvegardeLocale } from '../data/sauvegarde/sauvegarde-locale';
-import { base64DepuisOctets } from '../documents/base64';
-import { enregistrerFichier, enregistrerOctets, octetsDe } from '../documents/livraison';
+import {
+  lireTablesSauvegarde,
+  exporterSauvegardeLocale,
+  restaurerSauvegardeLocale,
+} from '../data/sauvegarde/sauvegarde-locale';
+import { base64DepuisOctets } from '../core/services/base64';
+import { enregistrerFichier, enregistrerOctets, octetsDe } from '../core/services/livraison';
 import { calculerChamps } from '../core/catalogue/champs';
 import { CATALOGUE_MODULES } from '../core/catalogue';
 import { avecVeille } from './veille';
+import { ecrireCinqAns } from './cinq-ans-page';
 
 const PHRASE = 'mesure de sauvegarde';
 const NOM_BASE = 'mesure-sauvegarde';
@@ -41,16 +46,23 @@ function fiches(nombre: number): Map<string, Fiche[]> {
 function logo(octets: number): string {
   const brut = new Uint8Array(octets);
   // getRandomValues fills at most 64 KiB at a time.
-  for (let debut = 0; debut < octets; debut += 65_536) crypto.getRandomValues(brut.subarray(debut, Math.min(octets, debut + 65_536)));
+  for (let debut = 0; debut < octets; debut += 65_536)
+    crypto.getRandomValues(brut.subarray(debut, Math.min(octets, debut + 65_536)));
   return `data:image/png;base64,${base64DepuisOctets(brut)}`;
 }
 
 const mesures = {
-  async sauvegarde(nombre: number, octetsLogo: number) {
+  /** `cinqAns`: the five-year data set served by the benchmark instead of `nombre` records, without the old in-thread export. */
+  async sauvegarde(nombre: number, octetsLogo: number, cinqAns = false) {
     await BaseLocale.delete(NOM_BASE);
     const base = new BaseLocale({ nom: NOM_BASE });
     await base.open();
-    for (const [table, lignes] of fiches(nombre)) await base.tableModule(table).bulkPut(lignes);
+    if (cinqAns)
+      await ecrireCinqAns(
+        base,
+        CATALOGUE_MODULES.map((m) => m.table),
+      );
+    else for (const [table, lignes] of fiches(nombre)) await base.tableModule(table).bulkPut(lignes);
     const structure = { ...structureEnUsage(undefined), afficherLogo: true, logoDataUrl: logo(octetsLogo) };
 
     // Reference: the key derivation alone (600,000 iterations) on an empty payload.
@@ -59,6 +71,7 @@ const mesures = {
     // Before: the whole export on the interface thread (read, encrypt, text, Base64, then the
     // download decoding the Base64 again), as the dialog ran it.
     const avant = await avecVeille(async () => {
+      if (cinqAns) return;
       const tables = await lireTablesSauvegarde(base);
       const r = await exporterSauvegarde({ phrase: PHRASE, structure, tables });
       if (!r.ok) throw new Error(r.message);
@@ -74,7 +87,9 @@ const mesures = {
         enregistrerOctets: (nom, mime, contenu, ouvrir) => {
           fichierExporte = contenu;
           const debut = performance.now();
-          return enregistrerOctets(nom, mime, contenu, ouvrir).finally(() => (enregistrement = performance.now() - debut));
+          return enregistrerOctets(nom, mime, contenu, ouvrir).finally(
+            () => (enregistrement = performance.now() - debut),
+          );
         },
       }),
     );
@@ -87,7 +102,8 @@ const mesures = {
     const t1 = performance.now();
     const prepare = await exporterSauvegarde({ phrase: PHRASE, structure, tables });
     const t2 = performance.now();
-    if (prepare.ok) base64DepuisOctets(prepare.octets);
+    // Five years make a file of hundreds of MB: its Base64 text would pass the engine's longest string.
+    if (prepare.ok && !cinqAns) base64DepuisOctets(prepare.octets);
     const t3 = performance.now();
 
     // The restore's phases without the database: parsing and decryption.
@@ -108,8 +124,19 @@ const mesures = {
       fichierOctets: new TextEncoder().encode(texte).length,
       derivation: { duree: derivation.duree, blocageMax: derivation.blocageMax },
       avant: { duree: avant.duree, blocageMax: avant.blocageMax },
-      exportation: { duree: exportation.duree, blocageMax: exportation.blocageMax, message: exportation.resultat.message },
-      phases: { enregistrement, lecture: t1 - t0, chiffrementEtTexte: t2 - t1, base64: t3 - t2, analyse: t5 - t4, dechiffrement: t6 - t5 },
+      exportation: {
+        duree: exportation.duree,
+        blocageMax: exportation.blocageMax,
+        message: exportation.resultat.message,
+      },
+      phases: {
+        enregistrement,
+        lecture: t1 - t0,
+        chiffrementEtTexte: t2 - t1,
+        base64: t3 - t2,
+        analyse: t5 - t4,
+        dechiffrement: t6 - t5,
+      },
       base64Natif: typeof (new Uint8Array(0) as { toBase64?: unknown }).toBase64 === 'function',
       restauration: {
         duree: restauration.duree,

@@ -45,7 +45,9 @@ it(`tableau de bord avec ${PAR_MODULE} fiches par module`, async () => {
   const mesures: Array<Record<string, number>> = [];
   for (let i = 0; i < TOURS; i++) {
     await page.reload();
-    await page.waitForFunction(() => performance.getEntriesByName('zephal-tableau-rendu').length > 0, undefined, { timeout: 30_000 });
+    await page.waitForFunction(() => performance.getEntriesByName('zephal-tableau-rendu').length > 0, undefined, {
+      timeout: 30_000,
+    });
     mesures.push(
       await page.evaluate(() => {
         const t = (nom: string) => performance.getEntriesByName(nom)[0]?.startTime ?? NaN;

@@ -66,3 +66,30 @@ export function choisirSessionDemarrage(comptes: readonly Compte[], marqueur: st
 
 /** Identifiers are unique without regard to case. */
 export const memeIdentifiant = (a: string, b: string) => a.trim().toLowerCase() === b.trim().toLowerCase();
+
+/** The account last unlocked on this device, kept across restarts so that the lock screen offers it. */
+export const CLE_DERNIER_COMPTE = 'zephal-dernier-compte';
+
+export function lireDernierCompte(stockage: Stockage | null): string | null {
+  try {
+    return stockage?.getItem(CLE_DERNIER_COMPTE) ?? null;
+  } catch {
+    return null;
+  }
+}
+
+export function ecrireDernierCompte(stockage: Stockage | null, compteId: string): void {
+  try {
+    stockage?.setItem(CLE_DERNIER_COMPTE, compteId);
+  } catch {
+    // The lock screen then offers the owner: the PIN still decides.
+  }
+}
+
+/** The account the lock screen offers: the last one unlocked here if still active, else the owner, else the first active one. */
+export function comptePreselectionne(comptes: readonly Compte[], dernierId: string | null): Compte | undefined {
+  const actifs = comptes.filter((c) => c.actif === true);
+  return (
+    actifs.find((c) => c.id === dernierId) ?? actifs.find((c) => c.role === 'proprietaire') ?? actifs[0] ?? comptes[0]
+  );
+}

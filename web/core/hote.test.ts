@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { hotePresent, invoquerHote } from './hote';
+import { ecouterHote, EVENEMENTS_HOTE, hotePresent, invoquerHote } from './hote';
 
 const globale = globalThis as { window?: unknown };
 
@@ -38,5 +38,27 @@ describe('pont vers l’hôte', () => {
       ok: false,
       erreur: 'Caractère base64 invalide',
     });
+  });
+});
+
+describe('événements de l’hôte', () => {
+  it('appelle le rappel pour son seul événement, jusqu’au désabonnement', () => {
+    const fenetre = new EventTarget();
+    globale.window = fenetre;
+    let reveils = 0;
+    const arreter = ecouterHote(EVENEMENTS_HOTE.mutationsWifi, () => reveils++);
+    const signaler = (nom: unknown) => fenetre.dispatchEvent(new CustomEvent('zephal-hote', { detail: nom }));
+    signaler('mutations_wifi');
+    signaler('autre');
+    signaler(undefined);
+    expect(reveils).toBe(1);
+    arreter();
+    signaler('mutations_wifi');
+    expect(reveils).toBe(1);
+  });
+
+  it('sans fenêtre qui écoute : rien, sans lever', () => {
+    globale.window = {};
+    expect(() => ecouterHote(EVENEMENTS_HOTE.mutationsWifi, () => {})()).not.toThrow();
   });
 });

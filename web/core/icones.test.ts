@@ -7,7 +7,9 @@ const dossier = join(__dirname, '..', 'assets', 'icones');
 
 describe('jeu d’icônes', () => {
   it('a exactement un fichier SVG par nom déclaré', () => {
-    const fichiers = readdirSync(dossier).filter((f) => f.endsWith('.svg')).map((f) => f.replace(/\.svg$/, ''));
+    const fichiers = readdirSync(dossier)
+      .filter((f) => f.endsWith('.svg'))
+      .map((f) => f.replace(/\.svg$/, ''));
     expect(fichiers.sort()).toEqual([...NOMS_ICONES].sort());
     expect(new Set(NOMS_ICONES).size).toBe(57);
   });

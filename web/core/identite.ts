@@ -5,7 +5,8 @@ export const IDENTITE_PRODUIT = {
     "ZEPHAL Trelmo Pro : Organisation sereine et complète hors ligne d'un voyage à l'étranger (tourisme, études, conférence, mission) — itinéraires et échéances, checklist complète des pièces visa et rendez-vous ambassade, billets d'avion et réservations d'hôtels, vaccins OMS et bagages, budget voyage et change de devises.",
   identifiantPaquet: 'com.zephal.trelmo',
   prefixeProduit: 'VIZ',
-  version: '1.0.1',
+  /** From CMakeLists.txt project(VERSION), written in by the build (vite.config.ts). */
+  version: __ZEPHAL_VERSION__,
 } as const;
 
 export type IdentiteProduit = typeof IDENTITE_PRODUIT;

@@ -39,7 +39,10 @@ export function afficherNombreSaisi(valeur: unknown, type: TypeNombre | string, 
 export function lireNombreSaisi(texte: unknown): number | '' {
   const brut = typeof texte === 'string' ? texte : typeof texte === 'number' ? String(texte) : '';
   // A decimal separator is dropped on purpose: these fields hold whole numbers only ("12,5" is 125).
-  const chiffres = brut.replace(ESPACES_SAISIE, '').replace(',', '.').replace(/[^\d-]/g, '');
+  const chiffres = brut
+    .replace(ESPACES_SAISIE, '')
+    .replace(',', '.')
+    .replace(/[^\d-]/g, '');
   if (chiffres === '' || chiffres === '-') return '';
   const nombre = Number(chiffres);
   return Number.isFinite(nombre) ? nombre : '';

@@ -13,7 +13,9 @@ describe('droitsRole', () => {
     ['toString', [false, false, false, false, false], 'Lecteur'],
   ])('%s', (role, attendus, libelle) => {
     const d = droitsRole(role);
-    expect([d.peutEcrire, d.peutSupprimer, d.peutGererEquipe, d.peutGererParametres, d.peutVoirAudit]).toEqual(attendus);
+    expect([d.peutEcrire, d.peutSupprimer, d.peutGererEquipe, d.peutGererParametres, d.peutVoirAudit]).toEqual(
+      attendus,
+    );
     expect(libelleRole(role)).toBe(libelle);
   });
 

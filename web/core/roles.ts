@@ -52,9 +52,7 @@ const LIBELLES: Record<Role, string> = {
 
 /** Any stored text that is not a known role counts as a reader. */
 export function normaliserRole(role: unknown): Role {
-  return typeof role === 'string' && Object.prototype.hasOwnProperty.call(DROITS, role)
-    ? (role as Role)
-    : 'lecteur';
+  return typeof role === 'string' && Object.prototype.hasOwnProperty.call(DROITS, role) ? (role as Role) : 'lecteur';
 }
 
 export function droitsRole(role: unknown): DroitsRole {
@@ -83,6 +81,8 @@ const DRAPEAU_ECRAN: Record<EcranGarde, keyof DroitsRole> = {
 
 /** Whether a screen may be opened (and rendered) under a permission set. */
 export function ecranAutorise(ecran: string, droits: DroitsRole, clientLan: boolean): boolean {
+  // Templates live on the main device only: a LAN client has no copy of them.
+  if (ecran === 'modeles') return !clientLan;
   if (!Object.prototype.hasOwnProperty.call(DRAPEAU_ECRAN, ecran)) return true;
   if (clientLan) return false;
   return droits[DRAPEAU_ECRAN[ecran as EcranGarde]];

@@ -1,5 +1,5 @@
 // An in-memory Web Storage for tests and for pages without localStorage.
-import type { Stockage } from '../core/stockage';
+import type { Stockage } from './stockage';
 
 export function stockageMemoire(initial: Record<string, string> = {}): Stockage & { donnees: Map<string, string> } {
   const donnees = new Map(Object.entries(initial));

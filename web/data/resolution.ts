@@ -16,7 +16,11 @@ export interface ContexteResolution {
   recompter(): void;
 }
 
-export async function resoudreConflit(entree: EntreeConflit, choix: ChoixConflit, c: ContexteResolution): Promise<void> {
+export async function resoudreConflit(
+  entree: EntreeConflit,
+  choix: ChoixConflit,
+  c: ContexteResolution,
+): Promise<void> {
   if (entree.source === 'wifi' && c.client) {
     await c.client.resoudreConflit(entree, choix);
   } else {

@@ -2,6 +2,7 @@
 // fits it to the window, pages through long lists, switches the orientation,
 // and offers print, PDF, share and opening in an external PDF application.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useFocusDialogue } from '../core/ui/focus-dialogue';
 import { FeuilleApercu } from './FeuilleApercu';
 import { SelecteurOrientation } from './SelecteurOrientation';
 import {
@@ -15,9 +16,10 @@ import {
   zoomPlus,
   type ModeZoom,
 } from './apercu-calculs';
-import { partagerFichier } from './livraison';
+import { partagerFichier } from '../core/services/livraison';
 import { nomOrientation, type Orientation } from './orientation';
-import { MIME_PDF, genererPourApercu } from './pdf-export';
+import { genererPdfBase64 } from './pdf-client';
+import { MIME_PDF } from './pdf-export';
 import type { RequeteDocument } from './requete-document';
 
 export interface ProprietesApercu {
@@ -97,23 +99,9 @@ export function ApercuA4(p: ProprietesApercu) {
   }, [ajuster]);
 
   const fermer = p.surFermer;
-  useEffect(() => {
-    const clavier = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') {
-        e.stopPropagation();
-        fermer();
-      }
-    };
-    document.addEventListener('keydown', clavier, true);
-    return () => document.removeEventListener('keydown', clavier, true);
-  }, [fermer]);
-
-  const retourInitial = useRef<HTMLButtonElement>(null);
-  useEffect(() => {
-    const precedent = document.activeElement as HTMLElement | null;
-    retourInitial.current?.focus();
-    return () => precedent?.focus?.();
-  }, []);
+  // The viewer holds the focus like every dialog; "Retour" takes it first.
+  const viewer = useRef<HTMLDivElement>(null);
+  useFocusDialogue(viewer, fermer);
 
   const executer = async (texte: string, operation: () => Promise<unknown>) => {
     setStatut(texte);
@@ -131,7 +119,7 @@ export function ApercuA4(p: ProprietesApercu) {
     }
     setStatut('Préparation du partage PDF…');
     try {
-      const { base64 } = await genererPourApercu(requete);
+      const base64 = await genererPdfBase64(requete);
       const r = await partagerFichier(p.nomFichierPartage, MIME_PDF, base64, requete.titre);
       setStatut(r.message);
     } catch {
@@ -145,6 +133,7 @@ export function ApercuA4(p: ProprietesApercu) {
   return (
     <div
       className={pleinEcran ? 'zephal-apercu-a4 plein-ecran' : 'zephal-apercu-a4'}
+      ref={viewer}
       role="dialog"
       aria-modal="true"
       aria-label={`Visualiseur PDF A4 : ${requete.titre}`}
@@ -152,7 +141,7 @@ export function ApercuA4(p: ProprietesApercu) {
     >
       <div className="zephal-apercu-barre-haut">
         <button
-          ref={retourInitial}
+          data-focus-initial
           type="button"
           className="zephal-btn"
           data-testid="doc-btn-retour"
@@ -162,46 +151,105 @@ export function ApercuA4(p: ProprietesApercu) {
           Retour
         </button>
         <span className="zephal-apercu-nom">{requete.titre}</span>
-        <button type="button" className="zephal-btn" data-testid="fermer-apercu" aria-label="Fermer le visualiseur documentaire" onClick={fermer}>
+        <button
+          type="button"
+          className="zephal-btn"
+          data-testid="fermer-apercu"
+          aria-label="Fermer le visualiseur documentaire"
+          onClick={fermer}
+        >
           Fermer
         </button>
       </div>
       <div className="zephal-apercu-barre-zoom">
-        <SelecteurOrientation prefixe="orientation-apercu" type={requete.typeDocument} valeur={orientation} compact surChoix={p.surOrientation} />
+        <SelecteurOrientation
+          prefixe="orientation-apercu"
+          type={requete.typeDocument}
+          valeur={orientation}
+          compact
+          surChoix={p.surOrientation}
+        />
         <div className="zephal-apercu-groupe">
-          <button type="button" className="zephal-btn" data-testid="doc-zoom-moins" aria-label="Zoom arrière" onClick={() => zoomManuel(zoomMoins)}>
+          <button
+            type="button"
+            className="zephal-btn"
+            data-testid="doc-zoom-moins"
+            aria-label="Zoom arrière"
+            onClick={() => zoomManuel(zoomMoins)}
+          >
             −
           </button>
           <span data-testid="doc-zoom-pct" className="zephal-apercu-zoom">
             {pourcentageZoom(zoom)}
           </span>
-          <button type="button" className="zephal-btn" data-testid="doc-zoom-plus" aria-label="Zoom avant" onClick={() => zoomManuel(zoomPlus)}>
+          <button
+            type="button"
+            className="zephal-btn"
+            data-testid="doc-zoom-plus"
+            aria-label="Zoom avant"
+            onClick={() => zoomManuel(zoomPlus)}
+          >
             +
           </button>
-          <button type="button" className={modeBouton('width')} data-testid="doc-zoom-fit" title="Ajuster à la largeur" aria-pressed={mode === 'width'} onClick={() => setMode('width')}>
+          <button
+            type="button"
+            className={modeBouton('width')}
+            data-testid="doc-zoom-fit"
+            title="Ajuster à la largeur"
+            aria-pressed={mode === 'width'}
+            onClick={() => setMode('width')}
+          >
             Largeur
           </button>
-          <button type="button" className={modeBouton('page')} data-testid="doc-zoom-page" title="Ajuster à la page entière" aria-pressed={mode === 'page'} onClick={() => setMode('page')}>
+          <button
+            type="button"
+            className={modeBouton('page')}
+            data-testid="doc-zoom-page"
+            title="Ajuster à la page entière"
+            aria-pressed={mode === 'page'}
+            onClick={() => setMode('page')}
+          >
             Page
           </button>
-          <button type="button" className="zephal-btn" data-testid="doc-plein-ecran" aria-pressed={pleinEcran} onClick={() => setPleinEcran((x) => !x)}>
+          <button
+            type="button"
+            className="zephal-btn"
+            data-testid="doc-plein-ecran"
+            aria-pressed={pleinEcran}
+            onClick={() => setPleinEcran((x) => !x)}
+          >
             {pleinEcran ? 'Réduire' : 'Plein écran'}
           </button>
         </div>
         <div className="zephal-apercu-groupe">
-          <button type="button" className="zephal-btn" data-testid="doc-page-prec" disabled={pageAffichee === 0} onClick={() => setPage(pageAffichee - 1)}>
+          <button
+            type="button"
+            className="zephal-btn"
+            data-testid="doc-page-prec"
+            disabled={pageAffichee === 0}
+            onClick={() => setPage(pageAffichee - 1)}
+          >
             Préc.
           </button>
           <span data-testid="doc-page-ind">
             Page {pageAffichee + 1} / {pages}
           </span>
-          <button type="button" className="zephal-btn" data-testid="doc-page-suiv" disabled={pageAffichee >= pages - 1} onClick={() => setPage(pageAffichee + 1)}>
+          <button
+            type="button"
+            className="zephal-btn"
+            data-testid="doc-page-suiv"
+            disabled={pageAffichee >= pages - 1}
+            onClick={() => setPage(pageAffichee + 1)}
+          >
             Suiv.
           </button>
         </div>
       </div>
-      <div className="zephal-apercu-scene" ref={scene}>
-        <div className="zephal-apercu-cadre" style={{ width: Math.ceil(largeur * zoom), height: Math.ceil(hauteurFeuille * zoom) }}>
+      <div className="zephal-apercu-scene" ref={scene} tabIndex={0} role="region" aria-label="Page A4">
+        <div
+          className="zephal-apercu-cadre"
+          style={{ width: Math.ceil(largeur * zoom), height: Math.ceil(hauteurFeuille * zoom) }}
+        >
           <div className="zephal-apercu-echelle" style={{ transform: `scale(${zoom})` }}>
             <FeuilleApercu ref={feuille} requete={requete} debut={debut} fin={fin} page={pageAffichee} pages={pages} />
           </div>

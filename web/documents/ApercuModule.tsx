@@ -5,7 +5,15 @@ import type { DefinitionModule } from '../core/catalogue/types';
 import { ApercuA4 } from './ApercuA4';
 import type { DocumentsModule } from './useDocumentsModule';
 
-export function ApercuModule({ documents, module, message }: { documents: DocumentsModule; module: DefinitionModule; message?: string }) {
+export function ApercuModule({
+  documents,
+  module,
+  message,
+}: {
+  documents: DocumentsModule;
+  module: DefinitionModule;
+  message?: string;
+}) {
   const requete = documents.requeteApercu;
   const sujet = documents.apercu;
   const fermer = documents.fermerApercu;

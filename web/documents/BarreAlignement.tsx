@@ -102,7 +102,12 @@ export function BarreAlignement(p: ProprietesBarre) {
         actif={actives.pad}
         surChoix={(valeur) => p.surAction({ membre: 'pad', valeur })}
       />
-      <button type="button" className="zephal-btn" data-testid="align-reset" onClick={() => p.surAction({ membre: 'reinitialiser' })}>
+      <button
+        type="button"
+        className="zephal-btn"
+        data-testid="align-reset"
+        onClick={() => p.surAction({ membre: 'reinitialiser' })}
+      >
         Réinitialiser
       </button>
     </div>

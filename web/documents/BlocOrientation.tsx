@@ -13,7 +13,11 @@ import {
 
 const RANGEES: readonly { libelle: string; type: TypeDocument; message: string }[] = [
   { libelle: 'Fiches individuelles', type: 'fiche', message: 'Orientation des fiches individuelles enregistrée' },
-  { libelle: 'États récapitulatifs & tableaux', type: 'liste', message: 'Orientation des états récapitulatifs enregistrée' },
+  {
+    libelle: 'États récapitulatifs & tableaux',
+    type: 'liste',
+    message: 'Orientation des états récapitulatifs enregistrée',
+  },
   { libelle: 'Fiches vierges terrain (PDF)', type: 'vierge', message: 'Orientation des fiches vierges enregistrée' },
 ];
 
@@ -26,11 +30,15 @@ export function BlocOrientation({ afficherMessage }: { afficherMessage(message: 
   };
 
   return (
-    <section className="zephal-card zephal-carte-parametres" id="param-orientation" data-testid="bloc-orientation-parametres">
+    <section
+      className="zephal-card zephal-carte-parametres"
+      id="param-orientation"
+      data-testid="bloc-orientation-parametres"
+    >
       <h3 className="zephal-carte-titre">Orientation par défaut des impressions et exports PDF</h3>
       <p className="zephal-muted">
-        Choisissez l'orientation mémorisée (Portrait ou Paysage) pour vos impressions directes et fichiers PDF. Vous pouvez
-        aussi la modifier à tout moment juste avant d'imprimer ou d'exporter.
+        Choisissez l'orientation mémorisée (Portrait ou Paysage) pour vos impressions directes et fichiers PDF. Vous
+        pouvez aussi la modifier à tout moment juste avant d'imprimer ou d'exporter.
       </p>
       {RANGEES.map(({ libelle, type, message }) => (
         <div key={type} className="zephal-rangee-orientation">

@@ -47,7 +47,9 @@ function Signature({ requete }: { requete: RequeteDocument }) {
       {signature || cachet ? (
         <>
           <div className="zephal-apercu-signature-images">
-            {signature && <img src={signature} alt="Signature" style={{ maxHeight: 60, maxWidth: 120, objectFit: 'contain' }} />}
+            {signature && (
+              <img src={signature} alt="Signature" style={{ maxHeight: 60, maxWidth: 120, objectFit: 'contain' }} />
+            )}
             {cachet && <img src={cachet} alt="Cachet" style={{ maxHeight: 68, maxWidth: 68, objectFit: 'contain' }} />}
           </div>
           <div className="zephal-apercu-signature-note">Signature importée</div>
@@ -129,7 +131,10 @@ export const FeuilleApercu = forwardRef<HTMLDivElement, ProprietesFeuille>(funct
                   <td
                     key={i}
                     className={fiche && (i === 0 || i === 2) ? 'rubrique' : undefined}
-                    style={{ ...styleCellule(r, r.alignementsCellules?.[position]?.[i], i), ...styleStatut(r, i, texte) }}
+                    style={{
+                      ...styleCellule(r, r.alignementsCellules?.[position]?.[i], i),
+                      ...styleStatut(r, i, texte),
+                    }}
                   >
                     {texte}
                   </td>

@@ -21,12 +21,23 @@ export function OutilsDocuments({ module, visibles, peutEcrire, documents, align
   return (
     <>
       {peutEcrire && (
-        <button type="button" className="zephal-btn" data-testid={id('csv-import')} onClick={documents.choisirFichierCsv}>
-            <Icone nom="importer" />
-            Importer CSV
-          </button>
+        <button
+          type="button"
+          className="zephal-btn"
+          data-testid={id('csv-import')}
+          onClick={documents.choisirFichierCsv}
+        >
+          <Icone nom="importer" />
+          Importer CSV
+        </button>
       )}
-      <button type="button" className="zephal-btn" data-testid={id('csv-export')} disabled={vide} onClick={() => void documents.exporterCsv(visibles)}>
+      <button
+        type="button"
+        className="zephal-btn"
+        data-testid={id('csv-export')}
+        disabled={vide}
+        onClick={() => void documents.exporterCsv(visibles)}
+      >
         <Icone nom="csv" />
         CSV
       </button>
@@ -49,11 +60,22 @@ export function OutilsDocuments({ module, visibles, peutEcrire, documents, align
       >
         {alignement.libelleBouton}
       </button>
-      <button type="button" className="zephal-btn" data-testid={id('apercu')} disabled={vide} onClick={() => documents.ouvrirApercuListe(visibles)}>
+      <button
+        type="button"
+        className="zephal-btn"
+        data-testid={id('apercu')}
+        disabled={vide}
+        onClick={() => documents.ouvrirApercuListe(visibles)}
+      >
         <Icone nom="oeil" />
         Aperçu
       </button>
-      <button type="button" className="zephal-btn" data-testid={id('fiche-vierge')} onClick={() => void documents.ficheVierge()}>
+      <button
+        type="button"
+        className="zephal-btn"
+        data-testid={id('fiche-vierge')}
+        onClick={() => void documents.ficheVierge()}
+      >
         <Icone nom="document" />
         Fiche vierge
       </button>

@@ -38,9 +38,7 @@ export function SelecteurOrientation({ prefixe, valeur, type, compact, desactive
           {nomOrientation(orientation)}
         </button>
       ))}
-      {!compact && (
-        <span className="zephal-muted">(Recommandé : {nomOrientation(orientationRecommandee(type))})</span>
-      )}
+      {!compact && <span className="zephal-muted">(Recommandé : {nomOrientation(orientationRecommandee(type))})</span>}
     </div>
   );
 }

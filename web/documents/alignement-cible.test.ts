@@ -13,9 +13,17 @@ import { dispositionParDefaut, resoudreStyle } from './disposition-tableau';
 describe('mode alignement de la liste', () => {
   it('activer sans cible choisit la première colonne de la première ligne visible', () => {
     const etat = basculerModeAlignement(ETAT_ALIGNEMENT_INITIAL, { id: 'R1', cleChamp: 'code_voyage' });
-    expect(etat).toEqual({ actif: true, cible: { idFiche: 'R1', cleChamp: 'code_voyage', rang: 1 }, portee: 'cellule' });
+    expect(etat).toEqual({
+      actif: true,
+      cible: { idFiche: 'R1', cleChamp: 'code_voyage', rang: 1 },
+      portee: 'cellule',
+    });
     expect(basculerModeAlignement(etat, null)).toEqual({ ...etat, actif: false });
-    expect(basculerModeAlignement(ETAT_ALIGNEMENT_INITIAL, null)).toEqual({ actif: true, cible: null, portee: 'cellule' });
+    expect(basculerModeAlignement(ETAT_ALIGNEMENT_INITIAL, null)).toEqual({
+      actif: true,
+      cible: null,
+      portee: 'cellule',
+    });
   });
 
   it('choisir un en-tête passe en portée colonne, une cellule en portée cellule', () => {
@@ -41,7 +49,11 @@ describe('mode alignement de la liste', () => {
     const d2 = appliquerAction(d1, cellule, 'cellule', { membre: 'v', valeur: 'top' });
     expect(d2.cellules).toEqual({ 'R::destination': { v: 'top' } });
     const d3 = appliquerAction(d2, cibleEntete('destination'), 'cellule', { membre: 'pad', valeur: 'confort' });
-    expect(resoudreStyle(d3, '__header__', 'destination', 'texte')).toEqual({ h: 'center', v: 'middle', pad: 'confort' });
+    expect(resoudreStyle(d3, '__header__', 'destination', 'texte')).toEqual({
+      h: 'center',
+      v: 'middle',
+      pad: 'confort',
+    });
     expect(appliquerAction(d3, cellule, 'cellule', { membre: 'reinitialiser' })).toEqual(d0);
   });
 

@@ -52,7 +52,11 @@ export function basculerModeAlignement(
 ): EtatAlignement {
   if (etat.actif) return { ...etat, actif: false };
   if (etat.cible || !premiereFiche) return { ...etat, actif: true };
-  return { actif: true, cible: { idFiche: premiereFiche.id, cleChamp: premiereFiche.cleChamp, rang: 1 }, portee: 'cellule' };
+  return {
+    actif: true,
+    cible: { idFiche: premiereFiche.id, cleChamp: premiereFiche.cleChamp, rang: 1 },
+    portee: 'cellule',
+  };
 }
 
 /** Choosing a header selects the column scope, a body cell the cell scope; both switch the mode on. */

@@ -27,7 +27,9 @@ describe('pagination de l’aperçu', () => {
     [0, 'landscape', 1, [0]],
   ] as const)('%d lignes en %s : %d page(s)', (lignes, orientation, pages, parPage) => {
     expect(nombrePages(lignes, orientation)).toBe(pages);
-    expect(Array.from({ length: pages }, (_, p) => lignesDeLaPage(p, lignes, orientation)).map(([a, b]) => b - a)).toEqual(parPage);
+    expect(
+      Array.from({ length: pages }, (_, p) => lignesDeLaPage(p, lignes, orientation)).map(([a, b]) => b - a),
+    ).toEqual(parPage);
   });
 
   it('l’index reste dans les pages', () => {

@@ -18,7 +18,13 @@ export function definitionChauffe(): TDocumentDefinitions {
       {
         columns: [
           { width: 'auto', stack: [{ image: PNG_TRANSPARENT, fit: [12, 12] }] },
-          { width: '*', stack: [{ text: 'Préparation', bold: true }, { text: 'Écran « documents »', italics: true }] },
+          {
+            width: '*',
+            stack: [
+              { text: 'Préparation', bold: true },
+              { text: 'Écran « documents »', italics: true },
+            ],
+          },
           { width: 'auto', text: '01/01/2026', bold: true, italics: true, alignment: 'right' },
         ],
       },
@@ -36,7 +42,12 @@ export function definitionChauffe(): TDocumentDefinitions {
             ['Nom', { text: 'Traoré', alignment: 'right' }],
           ],
         },
-        layout: { hLineWidth: () => 0.65, vLineWidth: () => 0.65, hLineColor: () => '#8899aa', vLineColor: () => '#8899aa' },
+        layout: {
+          hLineWidth: () => 0.65,
+          vLineWidth: () => 0.65,
+          hLineColor: () => '#8899aa',
+          vLineColor: () => '#8899aa',
+        },
       },
     ],
     footer: (page: number, pages: number) => ({ text: `${page} / ${pages}`, fontSize: 7, alignment: 'center' }),

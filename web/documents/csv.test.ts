@@ -126,7 +126,9 @@ describe('import CSV', () => {
   });
 
   it('le champ calculé est toujours recalculé', async () => {
-    const { enregistrees } = await importer(`Budget global;Déjà financé;Reste à réunir;Pays / Ville cible;${AUTRES_OBLIGATOIRES}\n500;200;999999\n`);
+    const { enregistrees } = await importer(
+      `Budget global;Déjà financé;Reste à réunir;Pays / Ville cible;${AUTRES_OBLIGATOIRES}\n500;200;999999\n`,
+    );
     expect(enregistrees[0].reste_a_payer).toBe(300);
   });
 
@@ -153,7 +155,9 @@ describe('import CSV', () => {
 
   it('une ligne refusée n’est pas comptée ; une erreur arrête et garde le compte', async () => {
     const texte = `destination;${AUTRES_OBLIGATOIRES};Budget global;Déjà financé\nA\nB\nC\n`;
-    expect((await importer(texte, (v) => v.destination !== 'B')).message).toBe('2 ligne(s) importée(s) depuis le fichier CSV.');
+    expect((await importer(texte, (v) => v.destination !== 'B')).message).toBe(
+      '2 ligne(s) importée(s) depuis le fichier CSV.',
+    );
     const r = await importer(texte, (v) => {
       if (v.destination === 'C') throw new Error('base fermée');
       return true;
@@ -163,7 +167,9 @@ describe('import CSV', () => {
 
   it('rôle sans écriture : refusé sans rien enregistrer', async () => {
     let appels = 0;
-    const r = await importerCsv(module1, `destination;${AUTRES_OBLIGATOIRES}\nA\n`, async () => ++appels > 0, { peutEcrire: false });
+    const r = await importerCsv(module1, `destination;${AUTRES_OBLIGATOIRES}\nA\n`, async () => ++appels > 0, {
+      peutEcrire: false,
+    });
     expect(r.message).toBe('Rôle Lecteur : import CSV refusé.');
     expect(appels).toBe(0);
   });
@@ -185,7 +191,11 @@ describe('import CSV : en-têtes, encodage et mise à jour par référence', () 
   };
 
   it.each([
-    ['aucun en-tête reconnu', 'Nom;Prénom;Âge\nA;B;3\n', /^Aucune colonne de ce fichier ne correspond aux champs du module\. Colonnes attendues : Code voyage, /],
+    [
+      'aucun en-tête reconnu',
+      'Nom;Prénom;Âge\nA;B;3\n',
+      /^Aucune colonne de ce fichier ne correspond aux champs du module\. Colonnes attendues : Code voyage, /,
+    ],
     [
       'en-têtes obligatoires absents, nommés',
       'Code voyage;Pays / Ville cible\nVIZ-1;Dakar\n',
@@ -199,9 +209,16 @@ describe('import CSV : en-têtes, encodage et mise à jour par référence', () 
   });
 
   it('réimporter un export met à jour les fiches de même code au lieu de les copier', async () => {
-    const texte = construireCsv(module1, [{ ...exemples1[0], destination: 'Accra' }, { ...exemples1[1], code_voyage: 'VIZ-NOUVEAU' }]);
-    const r = await importer2(texte, [{ id: 'id-0', version: 4, reference: String((exemples1[0] as ValeursFiche).code_voyage) }]);
-    expect(r.message).toBe("2 ligne(s) importée(s) depuis le fichier CSV, dont 1 mise(s) à jour d'enregistrements existants.");
+    const texte = construireCsv(module1, [
+      { ...exemples1[0], destination: 'Accra' },
+      { ...exemples1[1], code_voyage: 'VIZ-NOUVEAU' },
+    ]);
+    const r = await importer2(texte, [
+      { id: 'id-0', version: 4, reference: String((exemples1[0] as ValeursFiche).code_voyage) },
+    ]);
+    expect(r.message).toBe(
+      "2 ligne(s) importée(s) depuis le fichier CSV, dont 1 mise(s) à jour d'enregistrements existants.",
+    );
     expect(enregistrees[0][0]).toMatchObject({ id: 'id-0', destination: 'Accra' });
     expect(enregistrees[0][1]).toBe(4);
     expect(enregistrees[1][0]).not.toHaveProperty('id');

@@ -7,6 +7,7 @@
 import { texteSur } from '../core/catalogue/typage';
 import { dateDuJour } from '../core/dates/dates';
 import type { DefinitionModule, ValeursFiche } from '../core/catalogue/types';
+import { colonnesDeviseExport } from './csv-devises';
 
 export const BOM = '\uFEFF';
 export const SEPARATEUR_EXPORT = ';';
@@ -30,9 +31,12 @@ function citer(texte: string): string {
 
 /** The exported text: BOM, the labels, one line per record, CR LF between lines and none at the end. */
 export function construireCsv(module: DefinitionModule, fiches: readonly ValeursFiche[]): string {
-  const lignes = [module.champs.map((champ) => citer(champ.libelle)).join(SEPARATEUR_EXPORT)];
+  const devises = colonnesDeviseExport(module, fiches);
+  const entetes = [...module.champs.map((champ) => champ.libelle), ...devises.map((c) => c.libelle)];
+  const lignes = [entetes.map(citer).join(SEPARATEUR_EXPORT)];
   for (const fiche of fiches) {
-    lignes.push(module.champs.map((champ) => citer(texteCellule(fiche[champ.cle]))).join(SEPARATEUR_EXPORT));
+    const cellules = [...module.champs.map((champ) => fiche[champ.cle]), ...devises.map((c) => fiche[c.cle])];
+    lignes.push(cellules.map((valeur) => citer(texteCellule(valeur))).join(SEPARATEUR_EXPORT));
   }
   return BOM + lignes.join(FIN_LIGNE);
 }

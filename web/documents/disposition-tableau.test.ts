@@ -15,7 +15,7 @@ import {
   reinitialiserDisposition,
   resoudreStyle,
 } from './disposition-tableau';
-import { stockageMemoire } from './stockage-memoire';
+import { stockageMemoire } from '../core/stockage-memoire';
 
 describe('alignement par défaut', () => {
   it.each([

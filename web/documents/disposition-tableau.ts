@@ -3,6 +3,7 @@
 // printable page and the PDF. Stored values are repaired member by member and
 // never raise; the set operations return new records.
 import { stockageLocal, type Stockage } from '../core/stockage';
+import { estObjet } from '../core/valeurs-lues';
 
 export type AlignementH = 'left' | 'center' | 'right';
 export type AlignementV = 'top' | 'middle' | 'bottom';
@@ -60,10 +61,6 @@ export function dispositionParDefaut(): DispositionTableau {
 
 const dans = <T extends string>(valeurs: readonly T[], x: unknown): x is T =>
   typeof x === 'string' && (valeurs as readonly string[]).includes(x);
-
-function estObjet(x: unknown): x is Record<string, unknown> {
-  return typeof x === 'object' && x !== null && !Array.isArray(x);
-}
 
 /** The valid members of an override, or undefined when none is left. */
 function nettoyerSurcharge(brute: unknown): Surcharge | undefined {
@@ -132,7 +129,10 @@ export function enregistrerDisposition(
 }
 
 /** The module keeps an entry, emptied. */
-export function reinitialiserDisposition(moduleId: string, stockage: Stockage | null = stockageLocal()): DispositionTableau {
+export function reinitialiserDisposition(
+  moduleId: string,
+  stockage: Stockage | null = stockageLocal(),
+): DispositionTableau {
   return enregistrerDisposition(moduleId, dispositionParDefaut(), stockage);
 }
 
@@ -151,7 +151,10 @@ export function definirSurchargeCellule(
   partielle: Surcharge,
 ): DispositionTableau {
   const cle = cleCellule(idFiche, cleChamp);
-  return { ...disposition, cellules: { ...disposition.cellules, [cle]: fusionner(disposition.cellules[cle], partielle) } };
+  return {
+    ...disposition,
+    cellules: { ...disposition.cellules, [cle]: fusionner(disposition.cellules[cle], partielle) },
+  };
 }
 
 export function definirSurchargeColonne(

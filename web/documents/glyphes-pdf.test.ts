@@ -29,7 +29,8 @@ describe('PDF texts', () => {
     for (const fichier of ['Roboto-Regular.ttf', 'Roboto-Medium.ttf', 'Roboto-Italic.ttf']) {
       const police = fontkit.create(Buffer.from(vfs[fichier], 'base64'));
       const jeu = new Set<number>(police.characterSet);
-      for (let code = 32; code < 0x2700; code++) if (estCouvertParPolice(code) && !jeu.has(code)) absents.push(`${fichier} U+${code.toString(16)}`);
+      for (let code = 32; code < 0x2700; code++)
+        if (estCouvertParPolice(code) && !jeu.has(code)) absents.push(`${fichier} U+${code.toString(16)}`);
     }
     expect(absents).toEqual([]);
   }, 30_000);

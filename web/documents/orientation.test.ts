@@ -8,7 +8,7 @@ import {
   lirePreferencesOrientation,
   reinitialiserOrientations,
 } from './orientation';
-import { stockageMemoire } from './stockage-memoire';
+import { stockageMemoire } from '../core/stockage-memoire';
 
 const refuse: Stockage = {
   getItem: () => {
@@ -22,7 +22,13 @@ const refuse: Stockage = {
   },
 };
 
-const DEFAUTS = { fiche: 'portrait', liste: 'landscape', vierge: 'landscape', contrat: 'portrait', derniere: 'portrait' };
+const DEFAUTS = {
+  fiche: 'portrait',
+  liste: 'landscape',
+  vierge: 'landscape',
+  contrat: 'portrait',
+  derniere: 'portrait',
+};
 
 describe('préférences d’orientation', () => {
   it.each([
@@ -30,7 +36,11 @@ describe('préférences d’orientation', () => {
     ['JSON illisible', '{pas du json', DEFAUTS],
     ['un tableau', '["landscape"]', DEFAUTS],
     ['un mot inconnu', '{"liste":"vertical"}', DEFAUTS],
-    ['valeurs reprises clé par clé', '{"fiche":"landscape","liste":"portrait","autre":"x"}', { ...DEFAUTS, fiche: 'landscape', liste: 'portrait' }],
+    [
+      'valeurs reprises clé par clé',
+      '{"fiche":"landscape","liste":"portrait","autre":"x"}',
+      { ...DEFAUTS, fiche: 'landscape', liste: 'portrait' },
+    ],
   ])('%s', (_cas, stocke, attendu) => {
     const s = stockageMemoire(stocke === undefined ? {} : { [CLE_ORIENTATION]: stocke });
     expect(lirePreferencesOrientation(s)).toEqual(attendu);
@@ -39,7 +49,11 @@ describe('préférences d’orientation', () => {
   it('stockage absent ou refusé : les recommandations, sans erreur', () => {
     expect(lirePreferencesOrientation(null)).toEqual(DEFAUTS);
     expect(lirePreferencesOrientation(refuse)).toEqual(DEFAUTS);
-    expect(definirOrientation('fiche', 'landscape', refuse)).toEqual({ ...DEFAUTS, fiche: 'landscape', derniere: 'landscape' });
+    expect(definirOrientation('fiche', 'landscape', refuse)).toEqual({
+      ...DEFAUTS,
+      fiche: 'landscape',
+      derniere: 'landscape',
+    });
     expect(reinitialiserOrientations(refuse)).toEqual(DEFAUTS);
   });
 
@@ -55,7 +69,19 @@ describe('préférences d’orientation', () => {
   });
 
   it('géométrie A4 des deux orientations', () => {
-    expect(geometriePage('portrait')).toMatchObject({ largeurUtilePt: 539, maxColonnes: 6, maxChampsVierge: 5, taillePolicePt: 9, margeCssMm: 12 });
-    expect(geometriePage('landscape')).toMatchObject({ largeurUtilePt: 786, maxColonnes: 9, maxChampsVierge: 8, taillePolicePt: 8.5, margeCssMm: 10 });
+    expect(geometriePage('portrait')).toMatchObject({
+      largeurUtilePt: 539,
+      maxColonnes: 6,
+      maxChampsVierge: 5,
+      taillePolicePt: 9,
+      margeCssMm: 12,
+    });
+    expect(geometriePage('landscape')).toMatchObject({
+      largeurUtilePt: 786,
+      maxColonnes: 9,
+      maxChampsVierge: 8,
+      taillePolicePt: 8.5,
+      margeCssMm: 10,
+    });
   });
 });

@@ -26,8 +26,18 @@ describe('page imprimable', () => {
   });
 
   it.each([
-    ['portrait', '@page{size:A4 portrait;margin:12mm;}', 'font-size:12px;table-layout:auto', 'A4 Portrait · Page 1 / 1'],
-    ['landscape', '@page{size:A4 landscape;margin:10mm;}', 'font-size:11px;table-layout:auto', 'A4 Paysage · Page 1 / 1'],
+    [
+      'portrait',
+      '@page{size:A4 portrait;margin:12mm;}',
+      'font-size:12px;table-layout:auto',
+      'A4 Portrait · Page 1 / 1',
+    ],
+    [
+      'landscape',
+      '@page{size:A4 landscape;margin:10mm;}',
+      'font-size:11px;table-layout:auto',
+      'A4 Paysage · Page 1 / 1',
+    ],
   ] as const)('%s : règles de page, taille du tableau, pied', (orientation, page, tableau, pied) => {
     const html = construirePageImprimable(requeteFicheVierge(m1, structure, orientation));
     expect(html.startsWith('<!doctype html>\n<html lang="fr">')).toBe(true);
@@ -40,11 +50,21 @@ describe('page imprimable', () => {
   });
 
   it('styles des cellules en ligne, totaux en gras, bloc de signature', () => {
-    const d = definirSurchargeCellule({ ...dispositionParDefaut(), densiteGlobale: 'compact' }, 'ex-2', 'destination', { h: 'right', v: 'bottom', pad: 'confort' });
-    const html = construirePageImprimable(requeteListe(m1, fiches, { ...structure, villeSignature: '' }, 'portrait', d, 'État — Voyages'));
+    const d = definirSurchargeCellule({ ...dispositionParDefaut(), densiteGlobale: 'compact' }, 'ex-2', 'destination', {
+      h: 'right',
+      v: 'bottom',
+      pad: 'confort',
+    });
+    const html = construirePageImprimable(
+      requeteListe(m1, fiches, { ...structure, villeSignature: '' }, 'portrait', d, 'État — Voyages'),
+    );
     expect(html).toContain('<th style="text-align:center;vertical-align:middle;padding:6px 9px">Code voyage</th>');
-    expect(html).toContain('<td style="text-align:right;vertical-align:bottom;padding:14px 16px">Montréal, Canada</td>');
-    expect(html).toContain('<tr class="tot"><td style="text-align:center;vertical-align:middle;padding:6px 9px"><strong>TOTAL (3)</strong></td>');
+    expect(html).toContain(
+      '<td style="text-align:right;vertical-align:bottom;padding:14px 16px">Montréal, Canada</td>',
+    );
+    expect(html).toContain(
+      '<tr class="tot"><td style="text-align:center;vertical-align:middle;padding:6px 9px"><strong>TOTAL (3)</strong></td>',
+    );
     expect(html).toContain('<div>Fait à ________, le ');
     expect(html).toContain('Signature et cachet');
     expect(html).toContain('<div class="meta">République du Congo\nDevise : FCFA (XAF)\nDate : ');

@@ -30,7 +30,8 @@ function feuilleDeStyle(r: RequeteDocument): string {
     'thead{display:table-header-group;}',
     'tr{page-break-inside:avoid;break-inside:avoid;}',
     'thead th{background:#1D3F91;color:#fff;padding:6px 7px;border:0.75pt solid #93A8D8;overflow-wrap:break-word;word-break:normal}',
-    'tbody td{padding:6px 7px;border:0.75pt solid #94A3B8;overflow-wrap:break-word;word-break:normal}',
+    // A cell may hold several lines (an amount in another currency, then its rate).
+    'tbody td{padding:6px 7px;border:0.75pt solid #94A3B8;overflow-wrap:break-word;word-break:normal;white-space:pre-line}',
     'tbody tr:nth-child(even) td{background:#F8FAFC}',
     'tr.tot td{background:#E4E7EC}',
     '.sign{margin-top:24px;margin-left:auto;width:270px;text-align:center;font-size:12px;page-break-inside:avoid;break-inside:avoid}',
@@ -72,7 +73,10 @@ function tableau(r: RequeteDocument): string {
     .map(
       (ligne, rang) =>
         `<tr>${ligne
-          .map((texte, i) => `<td style="${styleCelluleCss(r, r.alignementsCellules?.[rang]?.[i], i)}${couleurCellule(r, i, texte)}">${echapperHtml(texte)}</td>`)
+          .map(
+            (texte, i) =>
+              `<td style="${styleCelluleCss(r, r.alignementsCellules?.[rang]?.[i], i)}${couleurCellule(r, i, texte)}">${echapperHtml(texte)}</td>`,
+          )
           .join('')}</tr>`,
     )
     .join('\n');
@@ -94,10 +98,14 @@ function signature(r: RequeteDocument): string {
   const ville = s.villeSignature?.trim() || '________';
   const images: string[] = [];
   if (s.apposerSignature && estImage(s.signatureDataUrl)) {
-    images.push(`<img src="${echapperHtml(s.signatureDataUrl)}" alt="Signature" style="max-height:66px;max-width:130px;object-fit:contain">`);
+    images.push(
+      `<img src="${echapperHtml(s.signatureDataUrl)}" alt="Signature" style="max-height:66px;max-width:130px;object-fit:contain">`,
+    );
   }
   if (s.apposerCachet && estImage(s.cachetDataUrl)) {
-    images.push(`<img src="${echapperHtml(s.cachetDataUrl)}" alt="Cachet" style="max-height:76px;max-width:76px;object-fit:contain">`);
+    images.push(
+      `<img src="${echapperHtml(s.cachetDataUrl)}" alt="Cachet" style="max-height:76px;max-width:76px;object-fit:contain">`,
+    );
   }
   const milieu =
     images.length > 0

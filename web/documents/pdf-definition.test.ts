@@ -27,7 +27,9 @@ function textes(noeud: unknown): string[] {
   if (noeud && typeof noeud === 'object') {
     const o = noeud as Record<string, unknown>;
     if ('text' in o) return textes(o.text);
-    return ['columns', 'stack', 'table'].flatMap((cle) => (cle === 'table' && o.table ? textes((o.table as { body: unknown }).body) : textes(o[cle] ?? [])));
+    return ['columns', 'stack', 'table'].flatMap((cle) =>
+      cle === 'table' && o.table ? textes((o.table as { body: unknown }).body) : textes(o[cle] ?? []),
+    );
   }
   return [];
 }
@@ -42,7 +44,8 @@ interface Noeud {
 }
 
 /** A minimal table node as pdfmake hands it to the layout functions. */
-const noeud = (lignes: number, colonnes: number) => ({ table: { body: new Array(lignes), widths: new Array(colonnes) } }) as never;
+const noeud = (lignes: number, colonnes: number) =>
+  ({ table: { body: new Array(lignes), widths: new Array(colonnes) } }) as never;
 
 describe('mise en page', () => {
   it.each([
@@ -91,13 +94,27 @@ describe('définition du document', () => {
     });
     const [bande, entete, filets, titre, table, signature] = d.content as unknown as Noeud[];
     expect(bande.canvas.map((c: { w: number }) => c.w)).toEqual([399, 140]);
-    expect(entete.columns[0]).toMatchObject({ text: 'Mon Entreprise\nDirection des voyages', bold: true, color: COULEURS.bleu });
+    expect(entete.columns[0]).toMatchObject({
+      text: 'Mon Entreprise\nDirection des voyages',
+      bold: true,
+      color: COULEURS.bleu,
+    });
     expect(entete.columns[1]).toEqual({ width: 108, stack: [] });
-    expect(entete.columns[2].text).toBe('République du Congo\nDevise : FCFA (XAF)\nRéf. : VIZ-2026-001\nDate : 01/12/2026');
-    expect(filets.canvas.map((c: { lineWidth: number; y1: number }) => [c.lineWidth, c.y1])).toEqual([[1.5, 0], [0.8, 3]]);
+    expect(entete.columns[2].text).toBe(
+      'République du Congo\nDevise : FCFA (XAF)\nRéf. : VIZ-2026-001\nDate : 01/12/2026',
+    );
+    expect(filets.canvas.map((c: { lineWidth: number; y1: number }) => [c.lineWidth, c.y1])).toEqual([
+      [1.5, 0],
+      [0.8, 3],
+    ]);
     expect(titre).toMatchObject({ text: 'PROJET DE VOYAGE', style: 'titre', alignment: 'center' });
     expect(table.table).toMatchObject({ headerRows: 1, dontBreakRows: true, widths: ['34%', '66%'] });
-    expect(textes(signature)).toEqual(['', 'Fait à Brazzaville, le 01/12/2026', 'Le Responsable', 'Signature et cachet']);
+    expect(textes(signature)).toEqual([
+      '',
+      'Fait à Brazzaville, le 01/12/2026',
+      'Le Responsable',
+      'Signature et cachet',
+    ]);
     expect(textes((d.footer as (p: number, n: number) => unknown)(2, 3))).toEqual(['', 'A4 Portrait · Page 2 sur 3']);
   });
 
@@ -113,7 +130,10 @@ describe('définition du document', () => {
   });
 
   it('tableau : en-tête bleu, zébrage une ligne sur deux, totaux, alignements et marges des styles', () => {
-    let disposition = definirSurchargeCellule(dispositionParDefaut(), LIGNE_ENTETE, 'code_voyage', { v: 'top', pad: 'compact' });
+    let disposition = definirSurchargeCellule(dispositionParDefaut(), LIGNE_ENTETE, 'code_voyage', {
+      v: 'top',
+      pad: 'compact',
+    });
     disposition = definirSurchargeCellule(disposition, 'ex-module1-2', 'destination', { h: 'right', v: 'bottom' });
     const r = requeteListe(m1, fiches1, structure, 'landscape', disposition, 'État — Voyages');
     const t = tableau(r);
@@ -133,7 +153,13 @@ describe('définition du document', () => {
     expect([l1[0].fillColor, l2[0].fillColor, l3[0].fillColor]).toEqual([undefined, '#F8FAFC', undefined]);
     expect(l2[1]).toMatchObject({ text: 'Montréal, Canada', alignment: 'right', margin: [0, 5, 0, 0] });
     expect(l1[4]).toMatchObject({ text: '1 050 000 FCFA', alignment: 'right', fontSize: 8 });
-    expect(totaux[0]).toEqual({ text: 'TOTAL (3)', bold: true, fontSize: 8, fillColor: '#E4E7EC', alignment: 'center' });
+    expect(totaux[0]).toEqual({
+      text: 'TOTAL (3)',
+      bold: true,
+      fontSize: 8,
+      fillColor: '#E4E7EC',
+      alignment: 'center',
+    });
     expect(totaux[4]).toMatchObject({ text: '3 550 000 FCFA', alignment: 'right' });
   });
 
@@ -143,7 +169,10 @@ describe('définition du document', () => {
   });
 
   it('filets : cadre et ligne sous l’en-tête à 0,9 pt, le reste à 0,65 ; cadre plus sombre', () => {
-    const layout = tableau(requeteFicheVierge(m1, structure, 'portrait')).layout as Record<string, (i: number, n: never) => unknown>;
+    const layout = tableau(requeteFicheVierge(m1, structure, 'portrait')).layout as Record<
+      string,
+      (i: number, n: never) => unknown
+    >;
     const n = noeud(13, 8);
     expect([0, 1, 2, 12, 13].map((i) => layout.hLineWidth(i, n))).toEqual([0.9, 0.9, 0.65, 0.65, 0.9]);
     expect([0, 1, 7, 8].map((i) => layout.vLineWidth(i, n))).toEqual([0.9, 0.65, 0.65, 0.9]);
@@ -153,7 +182,11 @@ describe('définition du document', () => {
   });
 
   it.each([
-    ['ville vide, sans images', { villeSignature: '  ' }, ['Fait à ________, le 01/12/2026', 'Le Responsable', 'Signature et cachet']],
+    [
+      'ville vide, sans images',
+      { villeSignature: '  ' },
+      ['Fait à ________, le 01/12/2026', 'Le Responsable', 'Signature et cachet'],
+    ],
     [
       'signature et cachet apposés, signataire nommé',
       {
@@ -167,7 +200,11 @@ describe('définition du document', () => {
       },
       ['Fait à Brazzaville, le 01/12/2026', 'Directeur', '', '', 'Signature importée', 'M. Ngoma'],
     ],
-    ['image présente mais non apposée', { signatureDataUrl: PNG, signataireNom: 'Ngoma' }, ['Fait à Brazzaville, le 01/12/2026', 'Le Responsable', 'Signature et cachet', 'Ngoma']],
+    [
+      'image présente mais non apposée',
+      { signatureDataUrl: PNG, signataireNom: 'Ngoma' },
+      ['Fait à Brazzaville, le 01/12/2026', 'Le Responsable', 'Signature et cachet', 'Ngoma'],
+    ],
   ])('signature : %s', (_cas, champs, attendu) => {
     const r = requeteFiche(m1, fiches1[0], { ...structure, ...champs }, 'portrait', new Date(2026, 11, 1));
     const bloc = blocSignature(r) as unknown as Noeud;

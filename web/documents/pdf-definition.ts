@@ -73,7 +73,7 @@ const bloc = (contenu: object) => contenu as Content;
 
 const estImage = (url: string | undefined): url is string => typeof url === 'string' && url.startsWith('data:image/');
 
-function bande(largeur: number): Content {
+export function bande(largeur: number): Content {
   const bleu = Math.round(largeur * 0.74);
   return {
     canvas: [
@@ -84,9 +84,10 @@ function bande(largeur: number): Content {
   };
 }
 
-function entete(r: RequeteDocument): Content {
+export function entete(r: RequeteDocument): Content {
   const s = r.structure;
-  const logo = s.afficherLogo && estImage(s.logoDataUrl) ? [{ image: s.logoDataUrl, fit: [96, 54], alignment: 'center' }] : [];
+  const logo =
+    s.afficherLogo && estImage(s.logoDataUrl) ? [{ image: s.logoDataUrl, fit: [96, 54], alignment: 'center' }] : [];
   return {
     columns: [
       {
@@ -115,7 +116,7 @@ function entete(r: RequeteDocument): Content {
   } as Content;
 }
 
-function filets(largeur: number): Content {
+export function filets(largeur: number): Content {
   return {
     canvas: [
       { type: 'line', x1: 0, y1: 0, x2: largeur, y2: 0, lineWidth: 1.5, lineColor: COULEURS.bleu },
@@ -131,7 +132,8 @@ export function dispositionLignes(orientation: Orientation, densite: Densite | u
   return {
     hLineWidth: (i, node) => (i === 0 || i === 1 || i === node.table.body.length ? 0.9 : 0.65),
     vLineWidth: (i, node) => (i === 0 || i === (node.table.widths?.length ?? 0) ? 0.9 : 0.65),
-    hLineColor: (i, node) => (i === 0 || i === node.table.body.length ? COULEURS.ligneExterieure : COULEURS.ligneInterieure),
+    hLineColor: (i, node) =>
+      i === 0 || i === node.table.body.length ? COULEURS.ligneExterieure : COULEURS.ligneInterieure,
     vLineColor: (i, node) =>
       i === 0 || i === (node.table.widths?.length ?? 0) ? COULEURS.ligneExterieure : COULEURS.ligneInterieure,
     paddingLeft: () => p.h,
@@ -141,22 +143,76 @@ export function dispositionLignes(orientation: Orientation, densite: Densite | u
   };
 }
 
+/** Roboto's advance widths, in em, by kind of character: a bound a little above the real glyphs. */
+function largeurCaractereEm(c: string): number {
+  if (/[0-9]/.test(c)) return 0.57;
+  if (/[MWmw@]/.test(c)) return 0.9;
+  if (/[\p{Lu}]/u.test(c)) return 0.68;
+  if (/[\p{Ll}]/u.test(c)) return 0.56;
+  if (/[-.,:;/'|!()[\]]/.test(c)) return 0.34;
+  return 0.62;
+}
+
+/** Below this size a cell's text is no longer read comfortably on paper: a longer word then wraps. */
+const TAILLE_MIN_SANS_COUPURE = 6.5;
+
+/**
+ * pdfmake breaks a word longer than its column inside the word ("SAN-2026-314 / 0"). A cell whose longest
+ * word (a reference has no space) would not fit at the table's size gets a smaller size instead.
+ */
+export function tailleSansCoupure(texte: string, largeurPt: number | null, taille: number): number {
+  if (largeurPt === null || largeurPt <= 0) return taille;
+  let plusLarge = 0;
+  for (const mot of texte.split(/\s+/)) {
+    let em = 0;
+    for (const c of mot) em += largeurCaractereEm(c);
+    plusLarge = Math.max(plusLarge, em);
+  }
+  if (plusLarge * taille <= largeurPt) return taille;
+  return Math.max(TAILLE_MIN_SANS_COUPURE, Math.floor((largeurPt / plusLarge) * 10) / 10);
+}
+
+/** The room for text in each column, in points; null for a column whose width pdfmake decides ("*"). */
+function largeursUtiles(widths: readonly (string | number)[], orientation: Orientation, densite?: Densite) {
+  const utile = geometriePage(orientation).largeurUtilePt;
+  const marge = 2 * paddingsTableau(orientation, densite).h;
+  return widths.map((w) => {
+    if (typeof w === 'number') return w - marge;
+    const pourcent = /^(\d+(?:\.\d+)?)%$/.exec(w);
+    return pourcent ? (utile * Number(pourcent[1])) / 100 - marge : null;
+  });
+}
+
 export function tableau(r: RequeteDocument): ContentTable {
   const orientation = r.orientation ?? 'portrait';
   const n = r.entetes.length;
   const f = taillePoliceTableau(orientation, n);
+  const widths =
+    r.largeursColonnes && r.largeursColonnes.length === n ? [...r.largeursColonnes] : r.entetes.map(() => '*');
+  const place = largeursUtiles(widths, orientation, r.densiteTableau);
   const alignement = (i: number) => r.alignements?.[i] ?? 'left';
   const ligneEntete = r.entetes.map((texte, i) => {
     const style = r.alignementsEntetes?.[i];
     return avecMarges(
-      { text: texte, bold: true, fontSize: f, color: COULEURS.blanc, fillColor: COULEURS.bleu, alignment: style?.h ?? alignement(i) },
+      {
+        text: texte,
+        bold: true,
+        fontSize: f,
+        color: COULEURS.blanc,
+        fillColor: COULEURS.bleu,
+        alignment: style?.h ?? alignement(i),
+      },
       style,
     );
   });
   const corps = r.lignes.map((ligne, rang) =>
     ligne.map((texte, i) => {
       const style = r.alignementsCellules?.[rang]?.[i];
-      const cellule: Record<string, unknown> = { text: texte, fontSize: f, alignment: style?.h ?? alignement(i) };
+      const cellule: Record<string, unknown> = {
+        text: texte,
+        fontSize: tailleSansCoupure(texte, place[i] ?? null, f),
+        alignment: style?.h ?? alignement(i),
+      };
       if (rang % 2 === 1) cellule.fillColor = COULEURS.zebre;
       if (r.colonnesStatut?.includes(i) && texte.trim() !== '') {
         // The status reads by its colour too, with the same meaning as on screen.
@@ -169,10 +225,15 @@ export function tableau(r: RequeteDocument): ContentTable {
   const body: TableCell[][] = [ligneEntete, ...corps];
   if (r.ligneTotaux && r.ligneTotaux.length > 0) {
     body.push(
-      r.ligneTotaux.map((texte, i) => ({ text: texte, bold: true, fontSize: f, fillColor: COULEURS.totaux, alignment: alignement(i) })),
+      r.ligneTotaux.map((texte, i) => ({
+        text: texte,
+        bold: true,
+        fontSize: f,
+        fillColor: COULEURS.totaux,
+        alignment: alignement(i),
+      })),
     );
   }
-  const widths = r.largeursColonnes && r.largeursColonnes.length === n ? [...r.largeursColonnes] : r.entetes.map(() => '*');
   return {
     table: { headerRows: 1, dontBreakRows: true, widths, body },
     layout: dispositionLignes(orientation, r.densiteTableau),
@@ -196,8 +257,20 @@ export function blocSignature(r: RequeteDocument): Content {
     const images: Record<string, unknown>[] = [];
     if (signature) images.push({ width: 'auto', stack: [{ image: signature, fit: [105, 64], alignment: 'center' }] });
     if (cachet) images.push({ width: 'auto', stack: [{ image: cachet, fit: [72, 72], alignment: 'center' }] });
-    pile.push(bloc({ columns: [{ width: '*', text: '' }, ...images, { width: '*', text: '' }], columnGap: 8, margin: [0, 2, 0, 6] }));
-    pile.push({ text: 'Signature importée', fontSize: 7, italics: true, color: COULEURS.noteSignature, margin: [0, 0, 0, 4] });
+    pile.push(
+      bloc({
+        columns: [{ width: '*', text: '' }, ...images, { width: '*', text: '' }],
+        columnGap: 8,
+        margin: [0, 2, 0, 6],
+      }),
+    );
+    pile.push({
+      text: 'Signature importée',
+      fontSize: 7,
+      italics: true,
+      color: COULEURS.noteSignature,
+      margin: [0, 0, 0, 4],
+    });
   } else {
     pile.push({ text: 'Signature et cachet', fontSize: 8, color: COULEURS.pied, margin: [0, 18, 0, 32] });
   }
@@ -218,7 +291,11 @@ export function piedDePage(orientation: Orientation, page: number, pages: number
   return {
     columns: [
       { width: '*', text: '' },
-      { width: 'auto', text: `${libelleCourtOrientation(orientation)} · Page ${page} sur ${pages}`, alignment: 'right' },
+      {
+        width: 'auto',
+        text: `${libelleCourtOrientation(orientation)} · Page ${page} sur ${pages}`,
+        alignment: 'right',
+      },
     ],
     margin: [28, 8, 28, 16],
     fontSize: 7.5,

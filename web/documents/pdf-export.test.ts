@@ -1,22 +1,19 @@
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { createRequire } from 'node:module';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { STRUCTURE_PAR_DEFAUT } from '../core/parametres/structure';
 import { moduleParId } from '../core/catalogue';
-import { octetsDepuisBase64 } from './base64';
-import {
-  avecExtensionPdf,
-  definirRenduPdf,
-  exporterFicheVierge,
-  exporterPdf,
-  genererPourApercu,
-  messageAvecOrientation,
-  prechaufferMoteurPdf,
-} from './pdf-export';
+import { octetsDepuisBase64 } from '../core/services/base64';
+import { definirFabriqueWorkerPdf, definirRenduPdf, genererPdfBase64, prechaufferMoteurPdf } from './pdf-client';
+import { avecExtensionPdf, exporterFicheVierge, exporterPdf, messageAvecOrientation } from './pdf-export';
 import { definirSourcePolices, fichiersDuLotDePolices, policesRoboto, rendreBase64, rendreOctets } from './pdf-moteur';
 import { definitionChauffe } from './chauffe-pdf';
 import { definitionDemande } from './demande-pdf';
-import { requeteFicheVierge } from './requete-document';
+import { requeteFicheVierge, type RequeteDocument } from './requete-document';
+import { construireDefinition } from './pdf-definition';
 
 const globale = globalThis as Record<string, unknown>;
 const structure = { ...STRUCTURE_PAR_DEFAUT, niveaux: [] };
@@ -93,7 +90,9 @@ describe('moteur et export PDF', () => {
     const fichiers = hoteQuiEnregistre();
     const r = await exporterFicheVierge(m1, structure, 'portrait');
     expect(r.ok).toBe(true);
-    expect(r.message).toBe('Fichier enregistré dans : /tmp/Documents/ZEPHAL Trelmo Pro/fiche-vierge-module1-portrait.pdf');
+    expect(r.message).toBe(
+      'Fichier enregistré dans : /tmp/Documents/ZEPHAL Trelmo Pro/fiche-vierge-module1-portrait.pdf',
+    );
     expect(messageAvecOrientation(r.message, 'portrait')).toMatch(/\.pdf \(Portrait \(A4 vertical\)\)$/);
     expect(fichiers[0]).toMatchObject({ nomFichier: 'fiche-vierge-module1-portrait.pdf', ouvrirApres: false });
     const octets = octetsDepuisBase64(fichiers[0].contenuBase64 as string);
@@ -102,9 +101,13 @@ describe('moteur et export PDF', () => {
 
   it('une image illisible fait échouer le rendu au lieu de le bloquer', async () => {
     hoteQuiEnregistre();
-    const requete = requeteFicheVierge(m1, { ...structure, afficherLogo: true, logoDataUrl: 'data:image/png;base64,AAAA' }, 'portrait');
+    const requete = requeteFicheVierge(
+      m1,
+      { ...structure, afficherLogo: true, logoDataUrl: 'data:image/png;base64,AAAA' },
+      'portrait',
+    );
     await expect(exporterPdf(requete, 'x', true)).rejects.toThrow();
-    await expect(genererPourApercu(requete)).rejects.toThrow();
+    await expect(genererPdfBase64(requete)).rejects.toThrow();
   }, 20_000);
 
   it('une page de collaborateur ne précharge pas le moteur', async () => {
@@ -119,6 +122,7 @@ describe('moteur et export PDF', () => {
     globale.document = { querySelector: (selecteur: string) => (selecteur.includes('zephal-wifi-host') ? {} : null) };
     try {
       definirRenduPdf();
+      definirFabriqueWorkerPdf(() => new (globale.Worker as typeof Worker)(''));
       prechaufferMoteurPdf(0);
       await new Promise((fin) => setTimeout(fin, 20));
       expect(workers).toBe(0);
@@ -127,4 +131,26 @@ describe('moteur et export PDF', () => {
       delete globale.document;
     }
   });
+});
+
+describe('références entières dans les cellules', () => {
+  it('un code plus large que sa colonne est rendu plus petit, jamais coupé', async () => {
+    const references = ['SAN-2026-3140', 'VIZ-2026-0042', 'PNR-AF-84921', 'BUD-VIZ-4021'];
+    const requete: RequeteDocument = {
+      titre: 'Échéancier des voyages',
+      dateDocument: '14/12/2026',
+      structure,
+      entetes: ['Voyage', 'Échéance', 'Gravité', 'Module', 'Réf.', 'À faire'],
+      lignes: references.map((ref) => [ref, '14/12/2026', 'Urgent', 'Santé', ref, 'Vaccin fièvre jaune à faire']),
+      largeursColonnes: ['11%', '11%', '10%', '12%', '11%', '45%'],
+      densiteTableau: 'compact',
+      signable: false,
+      orientation: 'portrait',
+      typeDocument: 'liste',
+    };
+    const chemin = join(mkdtempSync(join(tmpdir(), 'zephal-pdf-')), 'references.pdf');
+    writeFileSync(chemin, await rendreOctets(construireDefinition(requete)));
+    const texte = execFileSync('pdftotext', ['-layout', chemin, '-'], { encoding: 'utf8' });
+    for (const ref of references) expect(texte.match(new RegExp(ref, 'g'))).toHaveLength(2);
+  }, 20_000);
 });

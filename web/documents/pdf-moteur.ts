@@ -5,7 +5,7 @@ import type { TDocumentDefinitions, TFontDictionary } from 'pdfmake/interfaces';
 // The font bundle is fetched as a plain file, never run as a script: evaluating its 850 KB of
 // Base64 literals cost more than reading them out of the text and decoding them natively.
 import adressePolices from 'pdfmake/build/vfs_fonts.js?url';
-import { base64DepuisOctets, octetsDepuisBase64 } from './base64';
+import { base64DepuisOctets, octetsDepuisBase64 } from '../core/services/base64';
 import { preparerDefinitionPdf } from './glyphes-pdf';
 
 interface PdfMake {

@@ -3,8 +3,20 @@ import { STRUCTURE_PAR_DEFAUT, type Structure } from '../core/parametres/structu
 import { moduleParId } from '../core/catalogue';
 import { calculerChamps } from '../core/catalogue/champs';
 import type { DefinitionModule, ValeursFiche } from '../core/catalogue/types';
-import { definirSurchargeCellule, definirSurchargeColonne, dispositionParDefaut, LIGNE_ENTETE } from './disposition-tableau';
-import { colonnesListe, nomFichierPdf, nomFichierVierge, requeteFiche, requeteFicheVierge, requeteListe } from './requete-document';
+import {
+  definirSurchargeCellule,
+  definirSurchargeColonne,
+  dispositionParDefaut,
+  LIGNE_ENTETE,
+} from './disposition-tableau';
+import {
+  colonnesListe,
+  nomFichierPdf,
+  nomFichierVierge,
+  requeteFiche,
+  requeteFicheVierge,
+  requeteListe,
+} from './requete-document';
 
 const structure: Structure = { ...STRUCTURE_PAR_DEFAUT, niveaux: [] };
 const LE_1ER_DECEMBRE = new Date(2026, 11, 1, 9, 30);
@@ -39,14 +51,17 @@ describe('fiche individuelle', () => {
 
   it.each([
     [m1, 6, ['Date retour', '24/03/2027', 'Contacts et étapes', expect.stringContaining('Forum')]],
-    [m2, 7, ['Exemplaires', '1', '', '']],
+    [m2, 7, ['Exemplaires', '1', 'N° dossier et consignes', expect.stringContaining('France-Visas')]],
   ])('paysage : %# quatre cellules par ligne', (module, lignes, derniere) => {
     const r = requeteFiche(module, exemples(module)[0], structure, 'landscape', LE_1ER_DECEMBRE);
     expect(r.entetes).toEqual(['Rubrique', 'Information', 'Rubrique', 'Information']);
     expect(r.largeursColonnes).toEqual(['19%', '31%', '19%', '31%']);
     expect(r.lignes).toHaveLength(lignes);
     expect(r.lignes.every((l) => l.length === 4)).toBe(true);
-    expect(r.lignes[0].slice(0, 2)).toEqual([module.champs[0].libelle, String(module.exemples[0][module.champs[0].cle])]);
+    expect(r.lignes[0].slice(0, 2)).toEqual([
+      module.champs[0].libelle,
+      String(module.exemples[0][module.champs[0].cle]),
+    ]);
     expect(r.lignes.at(-1)).toEqual(derniere);
   });
 
@@ -75,9 +90,31 @@ describe('état (liste)', () => {
 
   it("deux fiches du module 2 : l'état de la pièce en portrait, TOTAL (2) des frais en paysage", () => {
     const fiches = exemples(m2).slice(0, 2);
-    const r = requeteListe(m2, fiches, structure, 'portrait', dispositionParDefaut(), 'Dossier — Sélection', LE_1ER_DECEMBRE);
-    expect(r.entetes).toEqual(['Réf. pièce', 'Code voyage', 'Document / Formalité', 'Ambassade / Guichet', 'Date RDV / Dépôt', 'État de la pièce']);
-    expect(r.lignes[0]).toEqual(['VIS-VIZ-101', 'VIZ-2026-001', 'Formulaire visa / TLS / VFS', 'TLScontact France — Brazzaville', '22/01/2027', 'RDV confirmé']);
+    const r = requeteListe(
+      m2,
+      fiches,
+      structure,
+      'portrait',
+      dispositionParDefaut(),
+      'Dossier — Sélection',
+      LE_1ER_DECEMBRE,
+    );
+    expect(r.entetes).toEqual([
+      'Réf. pièce',
+      'Code voyage',
+      'Document / Formalité',
+      'Ambassade / Guichet',
+      'Date RDV / Dépôt',
+      'État de la pièce',
+    ]);
+    expect(r.lignes[0]).toEqual([
+      'VIS-VIZ-101',
+      'VIZ-2026-001',
+      'Formulaire visa / TLS / VFS',
+      'TLScontact France — Brazzaville',
+      '22/01/2027',
+      'RDV confirmé',
+    ]);
     expect(r.ligneTotaux).toBeUndefined();
     expect(r.reference).toBeUndefined();
     expect(r.typeDocument).toBe('liste');
@@ -109,14 +146,23 @@ describe('état (liste)', () => {
 
   it('le premier cellule des totaux garde TOTAL même sur une colonne montant ; valeurs non numériques à 0', () => {
     const module = { ...m2, colonnes: ['montant_total', 'statut'] } as DefinitionModule;
-    const r = requeteListe(module, [{ montant_total: 5 }, { montant_total: 'abc' }, {}], structure, 'portrait', dispositionParDefaut(), 'T');
+    const r = requeteListe(
+      module,
+      [{ montant_total: 5 }, { montant_total: 'abc' }, {}],
+      structure,
+      'portrait',
+      dispositionParDefaut(),
+      'T',
+    );
     expect(r.ligneTotaux).toEqual(['TOTAL (3)', '']);
     expect(r.lignes[2]).toEqual(['0 FCFA', '']);
   });
 
   it('pas de colonne montant : pas de totaux', () => {
     const m4 = moduleParId('module4')!;
-    expect(requeteListe(m4, exemples(m4), structure, 'portrait', dispositionParDefaut(), 'T').ligneTotaux).toBeUndefined();
+    expect(
+      requeteListe(m4, exemples(m4), structure, 'portrait', dispositionParDefaut(), 'T').ligneTotaux,
+    ).toBeUndefined();
   });
 
   it('styles résolus par en-tête et par fiche, densité de la disposition', () => {
@@ -138,7 +184,16 @@ describe('fiche vierge', () => {
   it('portrait du module 1 : colonnes et 12 lignes numérotées', () => {
     const r = requeteFicheVierge(m1, structure, 'portrait', LE_1ER_DECEMBRE);
     expect(r.titre).toBe('Fiche de saisie vierge — Voyages et itinéraires');
-    expect(r.entetes).toEqual(['Repère', 'Code voyage', 'Pays / Ville cible', 'Motif du séjour', 'Nom du voyageur', 'Date départ', 'Reporté', 'Réf. app']);
+    expect(r.entetes).toEqual([
+      'Repère',
+      'Code voyage',
+      'Pays / Ville cible',
+      'Motif du séjour',
+      'Nom du voyageur',
+      'Date départ',
+      'Reporté',
+      'Réf. app',
+    ]);
     expect(r.lignes).toHaveLength(12);
     expect(r.lignes[0]).toEqual(['1', '', '', '', '', '', '[ ]', '']);
     expect(r.lignes[11][0]).toBe('12');
@@ -149,12 +204,31 @@ describe('fiche vierge', () => {
 
   it('paysage : 8 champs sans les calculés, 10 lignes', () => {
     const r = requeteFicheVierge(m2, structure, 'landscape');
-    expect(r.entetes.slice(1, -2)).toEqual(['Réf. pièce', 'Code voyage', 'Document / Formalité', 'Ambassade / Guichet', 'Date RDV / Dépôt', 'Fin validité', 'Exemplaires', 'Frais démarche']);
+    expect(r.entetes.slice(1, -2)).toEqual([
+      'Réf. pièce',
+      'Code voyage',
+      'Document / Formalité',
+      'Ambassade / Guichet',
+      'Date RDV / Dépôt',
+      'Fin validité',
+      'Exemplaires',
+      'Frais démarche',
+    ]);
     expect(r.lignes).toHaveLength(10);
   });
 
   it('noms de fichiers', () => {
-    expect(nomFichierPdf('module3', 'landscape', 1764000000000)).toBe('module3-landscape-1764000000000.pdf');
+    const jour = new Date(2026, 11, 14, 8, 10);
+    expect(nomFichierPdf('module2', { typeDocument: 'fiche', reference: 'CAI-2027-001' }, jour)).toBe(
+      'CAI-2027-001-fiche-14-12-2026.pdf',
+    );
+    expect(nomFichierPdf('module2', { typeDocument: 'fiche', reference: 'A/B:1' }, jour)).toBe(
+      'A-B-1-fiche-14-12-2026.pdf',
+    );
+    expect(nomFichierPdf('module2', { typeDocument: 'fiche', reference: ' ' }, jour)).toBe(
+      'module2-fiche-14-12-2026.pdf',
+    );
+    expect(nomFichierPdf('module3', { typeDocument: 'liste' }, jour)).toBe('module3-liste-14-12-2026.pdf');
     expect(nomFichierVierge('module1', 'portrait')).toBe('fiche-vierge-module1-portrait.pdf');
   });
 });

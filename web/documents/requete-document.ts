@@ -4,6 +4,7 @@
 import { texteSur } from '../core/catalogue/typage';
 import { dateDuJour } from '../core/dates/dates';
 import { formaterMontant } from '../core/montants';
+import { compterLignesSansTaux, lignesSousMontant, noteLignesSansTaux } from '../core/devises';
 import type { Structure } from '../core/parametres/structure';
 import { champParCle } from '../core/catalogue';
 import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../core/catalogue/types';
@@ -53,8 +54,13 @@ export function referenceFiche(module: DefinitionModule, fiche: ValeursFiche): s
   return estVide(valeur) ? texteSur(fiche.id).slice(0, 8) : texteSur(valeur);
 }
 
-function texteFiche(champ: DefinitionChamp, valeur: unknown, devise: string): string {
-  if (estChampMontant(champ)) return texteValeur(champ, valeur, devise);
+function texteFiche(champ: DefinitionChamp, fiche: ValeursFiche, devise: string): string {
+  const valeur = fiche[champ.cle];
+  if (estChampMontant(champ)) {
+    const texte = texteValeur(champ, valeur, devise, fiche);
+    const sous = champ.type === 'montant' ? lignesSousMontant(fiche, champ.cle, devise) : [];
+    return [texte, ...sous].join('\n');
+  }
   return estVide(valeur) ? TIRET_VIDE : texteSur(valeur).trim();
 }
 
@@ -66,7 +72,7 @@ export function requeteFiche(
   orientation: Orientation,
   maintenant: Date = new Date(),
 ): RequeteDocument {
-  const paires = module.champs.map((champ) => [champ.libelle, texteFiche(champ, fiche[champ.cle], structure.devise)]);
+  const paires = module.champs.map((champ) => [champ.libelle, texteFiche(champ, fiche, structure.devise)]);
   const commun = {
     titre: module.objetCentral,
     reference: referenceFiche(module, fiche),
@@ -128,7 +134,9 @@ export function requeteListe(
     dateDocument: dateDuJour(maintenant),
     structure,
     entetes: champs.map((champ, i) => champ?.libelle ?? cles[i]),
-    lignes: fiches.map((fiche) => champs.map((champ, i) => texteValeur(champ, fiche[cles[i]], structure.devise))),
+    lignes: fiches.map((fiche) =>
+      champs.map((champ, i) => texteValeur(champ, fiche[cles[i]], structure.devise, fiche)),
+    ),
     alignements: alignementsEntetes.map((style) => style.h),
     alignementsEntetes,
     alignementsCellules: fiches.map((fiche) =>
@@ -150,6 +158,9 @@ export function requeteListe(
     });
   }
   if (fiches.length === 1) requete.reference = referenceFiche(module, fiches[0]);
+  const sansTaux = compterLignesSansTaux(fiches);
+  if (sansTaux > 0 && requete.ligneTotaux)
+    requete.ligneTotaux[0] = `${requete.ligneTotaux[0]} — ${noteLignesSansTaux(sansTaux)}`;
   return requete;
 }
 
@@ -160,7 +171,9 @@ export function requeteFicheVierge(
   orientation: Orientation,
   maintenant: Date = new Date(),
 ): RequeteDocument {
-  const champs = module.champs.filter((champ) => champ.type !== 'calcule').slice(0, geometriePage(orientation).maxChampsVierge);
+  const champs = module.champs
+    .filter((champ) => champ.type !== 'calcule')
+    .slice(0, geometriePage(orientation).maxChampsVierge);
   const lignes: string[][] = [];
   for (let i = 1; i <= LIGNES_VIERGES[orientation]; i++) lignes.push([String(i), ...champs.map(() => ''), '[ ]', '']);
   return {
@@ -175,9 +188,20 @@ export function requeteFicheVierge(
   };
 }
 
-/** "{module id}-{orientation}-{ms}.pdf". */
-export function nomFichierPdf(moduleId: string, orientation: Orientation, ms: number = Date.now()): string {
-  return `${moduleId}-${orientation}-${ms}.pdf`;
+/**
+ * A name that says what the file holds: "{reference}-fiche-{jj-mm-aaaa}.pdf" for a record,
+ * "{module id}-liste-{jj-mm-aaaa}.pdf" for a list (a record without reference is named by its module).
+ * The host adds " (2)", " (3)"… rather than replace a file of the same name.
+ */
+export function nomFichierPdf(
+  moduleId: string,
+  requete: Pick<RequeteDocument, 'typeDocument' | 'reference'>,
+  maintenant = new Date(),
+): string {
+  const jour = dateDuJour(maintenant).replaceAll('/', '-');
+  if (requete.typeDocument === 'liste') return `${moduleId}-liste-${jour}.pdf`;
+  const reference = (requete.reference ?? '').trim().replace(/[\\/:*?"<>|]+/g, '-');
+  return `${reference || moduleId}-fiche-${jour}.pdf`;
 }
 
 /** "fiche-vierge-{module id}-{orientation}.pdf". */

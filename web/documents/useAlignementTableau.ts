@@ -24,7 +24,12 @@ import {
 } from './disposition-tableau';
 
 /** What every cell of the list table carries: its resolved style inline and as attributes. */
-export function attributsCellule(disposition: DispositionTableau, idFiche: string, cleChamp: string, typeChamp: string) {
+export function attributsCellule(
+  disposition: DispositionTableau,
+  idFiche: string,
+  cleChamp: string,
+  typeChamp: string,
+) {
   const style = resoudreStyle(disposition, idFiche, cleChamp, typeChamp);
   return {
     style: { textAlign: style.h, verticalAlign: style.v, padding: PADDING_CSS[style.pad] },
@@ -37,7 +42,8 @@ export function attributsCellule(disposition: DispositionTableau, idFiche: strin
 
 export const INFOBULLE_ENTETE = 'Cliquer pour trier (double-clic pour aligner)';
 export const INFOBULLE_ENTETE_ALIGNEMENT = 'Cliquer pour aligner cette colonne';
-export const INFOBULLE_BOUTON_ALIGNEMENT = "Ajuster l'alignement horizontal, vertical et les marges de chaque cellule du tableau";
+export const INFOBULLE_BOUTON_ALIGNEMENT =
+  "Ajuster l'alignement horizontal, vertical et les marges de chaque cellule du tableau";
 
 export function useAlignementTableau(moduleId: string) {
   const [disposition, setDisposition] = useState<DispositionTableau>(() => chargerDisposition(moduleId));
@@ -50,7 +56,8 @@ export function useAlignementTableau(moduleId: string) {
 
   /** The "Alignement" button; `premiereFiche` is the first visible row and its first column. */
   const basculer = useCallback(
-    (premiereFiche: { id: string; cleChamp: string } | null) => setEtat((e) => basculerModeAlignement(e, premiereFiche)),
+    (premiereFiche: { id: string; cleChamp: string } | null) =>
+      setEtat((e) => basculerModeAlignement(e, premiereFiche)),
     [],
   );
 

@@ -4,12 +4,13 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { Structure } from '../core/parametres/structure';
 import type { DefinitionModule, ValeursFiche } from '../core/catalogue/types';
-import { base64DepuisTexte } from './base64';
+import { base64DepuisTexte } from '../core/services/base64';
 import { MIME_CSV, construireCsv, decoderFichierCsv, nomFichierCsv } from './csv';
 import { MESSAGES_IMPORT_CSV, importerCsv, type FicheExistante } from './csv-import';
+import { paysParCode } from '../core/parametres/pays';
 import type { DispositionTableau } from './disposition-tableau';
-import { imprimerPage } from './impression';
-import { enregistrerFichier } from './livraison';
+import { imprimerPage } from '../core/services/impression';
+import { enregistrerFichier } from '../core/services/livraison';
 import { definirOrientation, lireOrientation, type Orientation } from './orientation';
 import { construirePageImprimable } from './page-imprimable';
 import {
@@ -19,10 +20,11 @@ import {
   messageAvecOrientation,
   messageErreurExport,
   messageErreurImpression,
-  prechaufferMoteurPdf,
 } from './pdf-export';
+import { prechaufferMoteurPdf } from './pdf-client';
 import { nomFichierPdf, requeteFiche, requeteListe, type RequeteDocument } from './requete-document';
-import { MESSAGE_RECAPITULATIF_ENVOYE, ouvrirWhatsApp, recapitulatifWhatsApp } from './whatsapp';
+import { ouvrirWhatsApp } from '../core/services/whatsapp';
+import { MESSAGE_RECAPITULATIF_ENVOYE, recapitulatifWhatsApp } from './recapitulatif-whatsapp';
 
 export interface ParametresDocuments {
   module: DefinitionModule;
@@ -90,7 +92,7 @@ export function useDocumentsModule(p: ParametresDocuments) {
     async (requete: RequeteDocument, ouvrirApres = false) => {
       const orientation = requete.orientation ?? 'portrait';
       try {
-        const r = await exporterPdf(requete, nomFichierPdf(module.id, orientation), ouvrirApres);
+        const r = await exporterPdf(requete, nomFichierPdf(module.id, requete), ouvrirApres);
         message(messageAvecOrientation(r.message, orientation));
       } catch (erreur) {
         message(messageErreurExport(erreur));
@@ -125,7 +127,12 @@ export function useDocumentsModule(p: ParametresDocuments) {
   const exporterCsv = useCallback(
     async (fiches: readonly ValeursFiche[]) => {
       if (fiches.length === 0) return;
-      const r = await enregistrerFichier(nomFichierCsv(module.id), MIME_CSV, base64DepuisTexte(construireCsv(module, fiches)), false);
+      const r = await enregistrerFichier(
+        nomFichierCsv(module.id),
+        MIME_CSV,
+        base64DepuisTexte(construireCsv(module, fiches)),
+        false,
+      );
       message(r.ok ? `${fiches.length} ligne(s) CSV exportée(s). ${r.message}` : r.message);
     },
     [message, module],
@@ -140,10 +147,16 @@ export function useDocumentsModule(p: ParametresDocuments) {
         message(MESSAGES_IMPORT_CSV.illisible);
         return;
       }
-      const r = await importerCsv(module, texte, (valeurs, versionBase) => props.current.enregistrer(valeurs, versionBase), {
-        peutEcrire: props.current.peutEcrire,
-        existantes: props.current.fichesExistantes?.(),
-      });
+      const r = await importerCsv(
+        module,
+        texte,
+        (valeurs, versionBase) => props.current.enregistrer(valeurs, versionBase),
+        {
+          peutEcrire: props.current.peutEcrire,
+          existantes: props.current.fichesExistantes?.(),
+          deviseOrganisation: paysParCode(props.current.structure.paysCode).devise,
+        },
+      );
       if (r.importees > 0) {
         try {
           await props.current.apresImport();
@@ -210,7 +223,8 @@ export function useDocumentsModule(p: ParametresDocuments) {
     /** "Exporter PDF" of the record view. */
     exporterFichePdf: (fiche: ValeursFiche) => exporter(requeteDeFiche(fiche)),
     /** "Exporter PDF sélection": the selected records that are visible, in list order. */
-    exporterSelectionPdf: (fiches: readonly ValeursFiche[]) => exporter(requeteDeListe(fiches, `${module.nom} — Sélection`)),
+    exporterSelectionPdf: (fiches: readonly ValeursFiche[]) =>
+      exporter(requeteDeListe(fiches, `${module.nom} — Sélection`)),
     /** "Imprimer" of the record view and "Imprimer A4" of a row. */
     imprimerFiche: (fiche: ValeursFiche) => imprimer(requeteDeFiche(fiche)),
     ficheVierge,

@@ -1,5 +1,6 @@
 // How a field's value is written in documents (PDF, printable page, WhatsApp summary).
 import { texteSur } from '../core/catalogue/typage';
+import { texteChampMontant } from '../core/devises/affichage';
 import { formaterMontant } from '../core/montants';
 import type { DefinitionChamp } from '../core/catalogue/types';
 
@@ -16,8 +17,17 @@ export function estVide(valeur: unknown): boolean {
   return texteSur(valeur).trim() === '';
 }
 
-/** Amounts in the amount format (a missing value prints as 0), other values as text, "" when missing. */
-export function texteValeur(champ: DefinitionChamp | undefined, valeur: unknown, devise: string): string {
+/**
+ * Amounts in the amount format (a missing value prints as 0), other values as text, "" when missing.
+ * Given its record, an amount in another currency is written beside its conversion.
+ */
+export function texteValeur(
+  champ: DefinitionChamp | undefined,
+  valeur: unknown,
+  devise: string,
+  fiche?: Readonly<Record<string, unknown>>,
+): string {
+  if (estChampMontant(champ) && champ && fiche) return texteChampMontant(champ, fiche, devise);
   if (estChampMontant(champ)) return formaterMontant(estVide(valeur) ? 0 : valeur, devise);
   return texteSur(valeur);
 }

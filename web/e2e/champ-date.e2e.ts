@@ -44,8 +44,7 @@ const champ = (page: Page) => page.getByTestId('champ-date_depart');
 const erreur = (page: Page) => page.getByTestId('erreur-date-date_depart').textContent();
 const valeur = (page: Page) => page.getByTestId('valeur').textContent();
 const popover = (page: Page) => page.getByTestId('calendrier-popover-date_depart');
-const selection = (page: Page) =>
-  champ(page).evaluate((e: HTMLInputElement) => [e.selectionStart, e.selectionEnd]);
+const selection = (page: Page) => champ(page).evaluate((e: HTMLInputElement) => [e.selectionStart, e.selectionEnd]);
 
 describe('champ date : saisie', () => {
   it('masque la frappe, garde seulement les chiffres et convertit une date ISO collée', async () => {
@@ -80,13 +79,15 @@ describe('champ date : saisie', () => {
       ]),
     ).toEqual(['33%', '33', 'compact', '2', 'half']);
     expect(await page.locator('label[for="date_depart"]').textContent()).toBe('Date de départ *');
-    expect(await champ(page).evaluate((e: HTMLInputElement) => [e.id, e.maxLength, e.inputMode, e.placeholder, e.dataset.dateFr])).toEqual([
-      'date_depart',
-      10,
-      'numeric',
-      'JJ/MM/AAAA',
-      '1',
-    ]);
+    expect(
+      await champ(page).evaluate((e: HTMLInputElement) => [
+        e.id,
+        e.maxLength,
+        e.inputMode,
+        e.placeholder,
+        e.dataset.dateFr,
+      ]),
+    ).toEqual(['date_depart', 10, 'numeric', 'JJ/MM/AAAA', '1']);
     const systeme = page.getByTestId('datepicker-date_depart');
     expect([await systeme.getAttribute('tabindex'), await systeme.getAttribute('aria-hidden')]).toEqual(['-1', 'true']);
   });
@@ -100,7 +101,11 @@ describe('champ date : saisie', () => {
       const mesure = document.createElement('canvas').getContext('2d')!;
       mesure.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
       const debut = parseFloat(style.paddingLeft) + parseFloat(style.borderLeftWidth);
-      return [...e.value].map((_, i) => debut + (mesure.measureText(e.value.slice(0, i)).width + mesure.measureText(e.value.slice(0, i + 1)).width) / 2);
+      return [...e.value].map(
+        (_, i) =>
+          debut +
+          (mesure.measureText(e.value.slice(0, i)).width + mesure.measureText(e.value.slice(0, i + 1)).width) / 2,
+      );
     });
     const x = (rang: number) => boite.x + milieux[Math.floor(rang)];
     await page.mouse.dblclick(x(8), boite.y + boite.height / 2);
@@ -126,8 +131,8 @@ describe('champ date : erreurs', () => {
     ['32', MESSAGES.jour],
     ['151', ''],
     ['1513', MESSAGES.mois],
-    ['31022026', 'La date 31/02/2026 n\'existe pas dans le calendrier.'],
-    ['29022027', 'La date 29/02/2027 n\'existe pas dans le calendrier.'],
+    ['31022026', "La date 31/02/2026 n'existe pas dans le calendrier."],
+    ['29022027', "La date 29/02/2027 n'existe pas dans le calendrier."],
     ['29022028', ''],
     ['15061899', "L'année doit être comprise entre 1900 et 2100."],
   ])('pendant la frappe de %j : %j', async (frappe, message) => {
@@ -183,7 +188,20 @@ describe('champ date : calendrier', () => {
     // Novembre 2026 commence un dimanche : six cases vides sous Lu … Sa.
     const grille = popover(page).locator('.zephal-calendrier-grille > *');
     expect(await grille.evaluateAll((cases) => cases.slice(0, 14).map((c) => c.textContent))).toEqual([
-      'Lu', 'Ma', 'Me', 'Je', 'Ve', 'Sa', 'Di', '', '', '', '', '', '', '1',
+      'Lu',
+      'Ma',
+      'Me',
+      'Je',
+      'Ve',
+      'Sa',
+      'Di',
+      '',
+      '',
+      '',
+      '',
+      '',
+      '',
+      '1',
     ]);
     expect(await popover(page).getByRole('button', { name: '20/11/2026' }).getAttribute('aria-pressed')).toBe('true');
 
@@ -251,7 +269,9 @@ describe('champ date : calendrier', () => {
     await page.keyboard.press('Escape');
     expect(await popover(page).count()).toBe(0);
     expect(await page.evaluate(() => (window as unknown as { echapsVus: number }).echapsVus)).toBe(0);
-    expect(await page.evaluate(() => document.activeElement?.getAttribute('data-testid'))).toBe('calendrier-date_depart');
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('data-testid'))).toBe(
+      'calendrier-date_depart',
+    );
 
     await ouvrirCalendrier(page);
     await page.getByTestId('cal-annee-date_depart').selectOption('2030');

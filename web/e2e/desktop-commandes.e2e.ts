@@ -25,7 +25,8 @@ describe('host commands through host_stdio', () => {
   it.each([
     ['ZEPHAL Trelmo Pro', 'Fiche été.pdf', 'ZEPHAL Trelmo Pro', 'Fiche _t_.pdf'],
     ['ZEPHAL Trelmo Pro', '', 'ZEPHAL Trelmo Pro', 'document-zephal.pdf'],
-    ['ZEPHAL Trelmo Pro', '...', 'ZEPHAL Trelmo Pro', 'document-zephal.pdf'],
+    // The same cleaned name again: the first file stays, the second is numbered.
+    ['ZEPHAL Trelmo Pro', '...', 'ZEPHAL Trelmo Pro', 'document-zephal (2).pdf'],
     ['ZEPHAL Trelmo Pro', '/../x.pdf', 'ZEPHAL Trelmo Pro', '_.._x.pdf'],
     ['  Mon Entreprise  ', 'a.pdf', 'Mon Entreprise', 'a.pdf'],
     ['', 'a.pdf', 'ZEPHAL', 'a.pdf'],
@@ -64,10 +65,11 @@ describe('host commands through host_stdio', () => {
     expect(existsSync(join(documents(), 'Refus'))).toBe(false);
   });
 
-  it('replaces the file saved under the same name and returns the same path', async () => {
+  it('never replaces a saved file: the same name again is numbered " (2)"', async () => {
     const premier = await enregistrer('Double', 'liste.csv', base64('première version, plus longue'));
     const second = await enregistrer('Double', 'liste.csv', base64('seconde'));
-    expect(second).toBe(premier);
+    expect(second).toBe(join(documents(), 'Double', 'liste (2).csv'));
+    expect(readFileSync(premier as string, 'utf8')).toBe('première version, plus longue');
     expect(readFileSync(second as string, 'utf8')).toBe('seconde');
   });
 
@@ -98,7 +100,11 @@ describe('host commands through host_stdio', () => {
 
   it.each([
     ['enregistrer_fichier_local', { dossierApp: 'Z', nomFichier: 'a', contenuBase64: 'QUJD' }, 'ouvrirApres'],
-    ['enregistrer_fichier_local', { dossierApp: 'Z', nomFichier: 3, contenuBase64: 'QUJD', ouvrirApres: false }, 'nomFichier'],
+    [
+      'enregistrer_fichier_local',
+      { dossierApp: 'Z', nomFichier: 3, contenuBase64: 'QUJD', ouvrirApres: false },
+      'nomFichier',
+    ],
     ['ouvrir_url_externe', {}, 'url'],
     ['demarrer_serveur_wifi', { port: 70000, snapshotJson: '{}' }, 'port'],
     ['demarrer_serveur_wifi', { port: 47820 }, 'snapshotJson'],

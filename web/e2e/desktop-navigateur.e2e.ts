@@ -195,8 +195,10 @@ describe('browser shell of the application, driven by chromium', () => {
 
       const dossier = join(maison, 'Documents', 'ZEPHAL Trelmo Pro');
       const [nom] = readdirSync(dossier);
-      expect(nom).toMatch(/^module1-portrait-\d{13}\.pdf$/);
-      expect(await message.innerText()).toBe(`Fichier enregistré dans : ${join(dossier, nom)} (Portrait (A4 vertical))`);
+      expect(nom).toMatch(/^[^/]+-fiche-\d\d-\d\d-\d{4}(?: \(\d+\))?\.pdf$/);
+      expect(await message.innerText()).toBe(
+        `Fichier enregistré dans : ${join(dossier, nom)} (Portrait (A4 vertical))`,
+      );
       expect(execFileSync('pdftotext', [join(dossier, nom), '-'], { encoding: 'utf8' })).toContain('PROJET DE VOYAGE');
     } finally {
       await contexte.close();

@@ -85,9 +85,11 @@ describe('desktop application', () => {
       await fenetre.capturer(join(resultats, 'bureau-fenetre.png'));
 
       // Served from the application's own secure origin: Web Crypto is there.
-      expect(
-        await premiere.executer('return [location.href, isSecureContext, typeof crypto.subtle.digest]'),
-      ).toEqual(['zephal://app/index.html', true, 'function']);
+      expect(await premiere.executer('return [location.href, isSecureContext, typeof crypto.subtle.digest]')).toEqual([
+        'zephal://app/index.html',
+        true,
+        'function',
+      ]);
 
       // Saving through the real window lands in the temporary HOME's Documents.
       const enregistrement = await invoquer(premiere, 'enregistrer_fichier_local', {
@@ -110,10 +112,25 @@ describe('desktop application', () => {
         estErreur: true,
       });
 
-      // A page outside the application never replaces it (a dropped file, a stray link).
+      // A page outside the application never replaces it (a dropped file, a stray link). First the
+      // control: an allowed navigation commits, and how long that takes here sets how long the refused
+      // one is watched (at least 2 s), so that a slow machine cannot make the check pass by itself.
+      const debutTemoin = Date.now();
+      await premiere.executer("location.href = 'zephal://app/index.html?temoin'");
+      await expect
+        .poll(() => premiere.executer('return location.href').catch(() => ''), { timeout: 10_000 })
+        .toBe('zephal://app/index.html?temoin');
+      const dureeNavigation = Date.now() - debutTemoin;
+      await premiere.executer('window.zephalTemoin = 1');
       await premiere.executer("location.href = 'file:///etc/hostname'");
-      await new Promise((ok) => setTimeout(ok, 300));
-      expect(await premiere.executer('return location.href')).toBe('zephal://app/index.html');
+      const finObservation = Date.now() + Math.max(2_000, 5 * dureeNavigation);
+      while (Date.now() < finObservation) {
+        const etat = await premiere
+          .executer('return [location.href, window.zephalTemoin]')
+          .catch(() => ['injoignable']);
+        expect(etat).toEqual(['zephal://app/index.html?temoin', 1]);
+        await new Promise((ok) => setTimeout(ok, 100));
+      }
 
       // However small it is asked to be, the window keeps its minimum size.
       await fenetre.redimensionner(100, 100);

@@ -57,7 +57,8 @@ describe('export PDF de la fiche', () => {
     await ouvrirPremiereFiche(page);
 
     await page.getByTestId('pdf-module1').click();
-    const attendu = /^Fichier enregistré dans : (.+\/Documents\/ZEPHAL Trelmo Pro\/module1-portrait-\d{13}\.pdf) \(Portrait \(A4 vertical\)\)$/;
+    const attendu =
+      /^Fichier enregistré dans : (.+\/Documents\/ZEPHAL Trelmo Pro\/[^/]+-fiche-\d\d-\d\d-\d{4}(?: \(\d+\))?\.pdf) \(Portrait \(A4 vertical\)\)$/;
     const message = page.locator('[data-testid="message-info-module"] span');
     await expect.poll(() => message.textContent(), { timeout: 20_000 }).toMatch(attendu);
     const chemin = (await message.textContent())!.match(attendu)![1];
@@ -73,8 +74,11 @@ describe('export PDF de la fiche', () => {
     expect(await page.getByTestId('apercu-feuille-a4').getAttribute('data-orientation')).toBe('landscape');
     await page.getByTestId('apercu-ouvrir-externe').click();
     await expect.poll(() => hote.ouvertures().length, { timeout: 20_000 }).toBe(1);
-    expect(hote.ouvertures()[0]).toMatch(/module1-landscape-\d{13}\.pdf$/);
-    expect(await texte(page, 'apercu-statut')).toMatch(/^Fichier enregistré dans : .*\(Paysage \(A4 horizontal\)\)$/);
+    expect(hote.ouvertures()[0]).toMatch(/[^/]+-fiche-\d\d-\d\d-\d{4}(?: \(\d+\))?\.pdf$/);
+    // The host records the opening before its answer reaches the page, which then writes the status.
+    await expect
+      .poll(() => texte(page, 'apercu-statut'), { timeout: 20_000 })
+      .toMatch(/^Fichier enregistré dans : .*\(Paysage \(A4 horizontal\)\)$/);
     expect(erreurs).toEqual([]);
     await contexte.close();
   });
@@ -83,9 +87,12 @@ describe('export PDF de la fiche', () => {
     const session = await ouvrirApplication(navigateur, serveur.url);
     const { page } = session;
     await ouvrirPremiereFiche(page);
-    const [telechargement] = await Promise.all([page.waitForEvent('download'), page.getByTestId('pdf-module1').click()]);
+    const [telechargement] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByTestId('pdf-module1').click(),
+    ]);
     const nom = telechargement.suggestedFilename();
-    expect(nom).toMatch(/^module1-portrait-\d{13}\.pdf$/);
+    expect(nom).toMatch(/^[^/]+-fiche-\d\d-\d\d-\d{4}(?: \(\d+\))?\.pdf$/);
     await attendreMessage(page, `Fichier « ${nom} » téléchargé. (Portrait (A4 vertical))`);
     const chemin = join(dossier, nom);
     await telechargement.saveAs(chemin);
@@ -99,7 +106,10 @@ describe('outils de la liste', () => {
     const session = await ouvrirApplication(navigateur, serveur.url);
     const { page } = session;
     await ouvrirModule(page, 'module1');
-    const [telechargement] = await Promise.all([page.waitForEvent('download'), page.getByTestId('csv-export-module1').click()]);
+    const [telechargement] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByTestId('csv-export-module1').click(),
+    ]);
     const nom = telechargement.suggestedFilename();
     expect(nom).toMatch(/^module1-\d{2}-\d{2}-\d{4}\.csv$/);
     await attendreMessage(page, `3 ligne(s) CSV exportée(s). Fichier « ${nom} » téléchargé.`);
@@ -109,9 +119,15 @@ describe('outils de la liste', () => {
     expect(csv.startsWith('\uFEFFCode voyage;Pays / Ville cible;')).toBe(true);
     expect(csv.split('\r\n')).toHaveLength(4);
 
-    const [choix] = await Promise.all([page.waitForEvent('filechooser'), page.getByTestId('csv-import-module1').click()]);
+    const [choix] = await Promise.all([
+      page.waitForEvent('filechooser'),
+      page.getByTestId('csv-import-module1').click(),
+    ]);
     await choix.setFiles(chemin);
-    await attendreMessage(page, "3 ligne(s) importée(s) depuis le fichier CSV, dont 3 mise(s) à jour d'enregistrements existants.");
+    await attendreMessage(
+      page,
+      "3 ligne(s) importée(s) depuis le fichier CSV, dont 3 mise(s) à jour d'enregistrements existants.",
+    );
     expect(await nombreLignes(page, 'module1')).toBe(3);
     expect(await texte(page, 'compte-module1')).toMatch(/^3 /);
     const fiches = await lireStore(page, 'voyages_projets');
@@ -140,9 +156,9 @@ describe('outils de la liste', () => {
     expect(await texte(page, 'align-cible-label')).toBe('En-tête · Pays / Ville cible');
     expect(await page.getByTestId('align-portee-colonne').getAttribute('aria-pressed')).toBe('true');
     await page.getByTestId('align-h-center').click();
-    const destinations = await page.locator('[data-col-key="destination"], td[data-cell-key$="::destination"]').evaluateAll((cellules) =>
-      cellules.map((c) => c.getAttribute('data-align-h')),
-    );
+    const destinations = await page
+      .locator('[data-col-key="destination"], td[data-cell-key$="::destination"]')
+      .evaluateAll((cellules) => cellules.map((c) => c.getAttribute('data-align-h')));
     expect(destinations).toEqual(['center', 'center', 'center', 'center']);
     await page.getByTestId('align-pad-confort').click();
     expect(await bouton.textContent()).toBe('Alignement (2)');
@@ -170,11 +186,17 @@ describe('outils de la liste', () => {
     expect(await page.locator('[data-testid="ecran-module"][data-module="module1"]').count()).toBe(1);
 
     // The blank form follows the stored preference until the list orientation changes in this visit.
-    const [vierge] = await Promise.all([page.waitForEvent('download'), page.getByTestId('fiche-vierge-module1').click()]);
+    const [vierge] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByTestId('fiche-vierge-module1').click(),
+    ]);
     expect(vierge.suggestedFilename()).toBe('fiche-vierge-module1-landscape.pdf');
     await attendreMessage(page, 'Fichier « fiche-vierge-module1-landscape.pdf » téléchargé. (Paysage (A4 horizontal))');
     await page.getByTestId('orientation-liste-portrait').click();
-    const [vierge2] = await Promise.all([page.waitForEvent('download'), page.getByTestId('fiche-vierge-module1').click()]);
+    const [vierge2] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByTestId('fiche-vierge-module1').click(),
+    ]);
     expect(vierge2.suggestedFilename()).toBe('fiche-vierge-module1-portrait.pdf');
     await sansErreur(session);
   });

@@ -31,11 +31,13 @@ beforeAll(async () => {
 afterAll(async () => {
   await navigateur?.close();
   await pageTest?.arreter();
-  if (process.env.ZEPHAL_GARDER_PDF !== '1')  rmSync(dossier, { recursive: true, force: true });
+  if (process.env.ZEPHAL_GARDER_PDF !== '1') rmSync(dossier, { recursive: true, force: true });
   else console.log(`PDF gardés dans ${dossier}`);
 });
 
-async function ouvrir(options: Parameters<typeof nouveauContexte>[1] = {}): Promise<{ contexte: BrowserContext; page: Page; erreurs: string[] }> {
+async function ouvrir(
+  options: Parameters<typeof nouveauContexte>[1] = {},
+): Promise<{ contexte: BrowserContext; page: Page; erreurs: string[] }> {
   const contexte = await nouveauContexte(navigateur, options);
   const page = await contexte.newPage();
   const erreurs: string[] = [];
@@ -57,7 +59,10 @@ function appeler<T>(page: Page, nom: keyof Documents, ...args: unknown[]): Promi
 }
 
 /** Exports through the browser download and returns the message and the PDF's text, page by page. */
-async function exporterEtLire(page: Page, o: OptionsDocument): Promise<{ message: string; nom: string; pages: string[] }> {
+async function exporterEtLire(
+  page: Page,
+  o: OptionsDocument,
+): Promise<{ message: string; nom: string; pages: string[] }> {
   const [telechargement, resultat] = await Promise.all([
     page.waitForEvent('download'),
     appeler<{ message: string }>(page, 'exporter', o),
@@ -73,17 +78,32 @@ describe('PDF lus par poppler', () => {
   it('fiche, état, fiche vierge : titres, références, totaux, pied et signature', async () => {
     const { contexte, page, erreurs } = await ouvrir();
     const fiche = await exporterEtLire(page, { genre: 'fiche', orientation: 'portrait' });
-    expect(fiche.nom).toMatch(/^module1-portrait-\d{13}\.pdf$/);
+    expect(fiche.nom).toMatch(/^[^/]+-fiche-\d\d-\d\d-\d{4}(?: \(\d+\))?\.pdf$/);
     expect(fiche.message).toBe(`Fichier « ${fiche.nom} » téléchargé.`);
     expect(fiche.pages).toHaveLength(1);
     // French spacing: a no-break space before the colon.
     expect(fiche.pages[0]).toMatch(/Réf\.\s: VIZ-2026-001/);
-    for (const attendu of ['PROJET DE VOYAGE', 'Rubrique', 'Information enregistrée', 'Budget global', '2 450 000 FCFA', 'Fait à Brazzaville, le', 'Signature et cachet', 'A4 Portrait · Page 1 sur 1']) {
+    for (const attendu of [
+      'PROJET DE VOYAGE',
+      'Rubrique',
+      'Information enregistrée',
+      'Budget global',
+      '2 450 000 FCFA',
+      'Fait à Brazzaville, le',
+      'Signature et cachet',
+      'A4 Portrait · Page 1 sur 1',
+    ]) {
       expect(fiche.pages[0]).toContain(attendu);
     }
 
-    const liste = await exporterEtLire(page, { genre: 'liste', orientation: 'landscape', moduleId: 'module2', nombre: 2, titre: 'Dossier visa — Sélection' });
-    expect(liste.nom).toMatch(/^module2-landscape-\d+\.pdf$/);
+    const liste = await exporterEtLire(page, {
+      genre: 'liste',
+      orientation: 'landscape',
+      moduleId: 'module2',
+      nombre: 2,
+      titre: 'Dossier visa — Sélection',
+    });
+    expect(liste.nom).toMatch(/^module2-liste-\d\d-\d\d-\d{4}(?: \(\d+\))?\.pdf$/);
     expect(liste.pages[0]).toContain('DOSSIER VISA — SÉLECTION');
     expect(liste.pages[0]).toMatch(/TOTAL \(2\)\s+.*113 000 FCFA/);
     expect(liste.pages[0]).toContain('A4 Paysage · Page 1 sur 1');
@@ -95,7 +115,11 @@ describe('PDF lus par poppler', () => {
     expect(vierge.pages[0]).toMatch(/12\s+\[ ?\]/);
     expect(vierge.pages[0]).not.toContain('Fait à');
 
-    const sansVille = await exporterEtLire(page, { genre: 'fiche', orientation: 'landscape', structure: { villeSignature: '' } });
+    const sansVille = await exporterEtLire(page, {
+      genre: 'fiche',
+      orientation: 'landscape',
+      structure: { villeSignature: '' },
+    });
     expect(sansVille.pages[0]).toContain('Fait à ________, le');
     expect(sansVille.pages[0]).toContain('A4 Paysage · Page 1 sur 1');
     expect(erreurs).toEqual([]);
@@ -107,7 +131,13 @@ describe('PDF lus par poppler', () => {
     await appeler(page, 'prechauffer');
     const fiche = await exporterEtLire(page, { genre: 'fiche', orientation: 'portrait' });
     expect(fiche.pages).toHaveLength(1);
-    for (const attendu of ['PROJET DE VOYAGE', 'Budget global', '2 450 000 FCFA', 'Signature et cachet', 'A4 Portrait · Page 1 sur 1']) {
+    for (const attendu of [
+      'PROJET DE VOYAGE',
+      'Budget global',
+      '2 450 000 FCFA',
+      'Signature et cachet',
+      'A4 Portrait · Page 1 sur 1',
+    ]) {
       expect(fiche.pages[0]).toContain(attendu);
     }
     expect(erreurs).toEqual([]);
@@ -176,7 +206,7 @@ describe('aperçu A4', () => {
     const pct = () => page.getByTestId('doc-zoom-pct').textContent();
     const attendu = await page.getByTestId('doc-zoom-pct').evaluate(() => {
       const largeur = document.querySelector('.zephal-apercu-scene')!.clientWidth;
-      return Math.min(1, Math.round(((Math.max(240, largeur - 20)) / 794) * 10_000) / 10_000);
+      return Math.min(1, Math.round((Math.max(240, largeur - 20) / 794) * 10_000) / 10_000);
     });
     await expect.poll(pct).toBe(`${Math.round(attendu * 100)} %`);
     expect(await page.getByTestId('doc-zoom-fit').getAttribute('aria-pressed')).toBe('true');
@@ -220,7 +250,9 @@ describe('page imprimable', () => {
     expect(await impression.title()).toBe('Budget <Paris> & Lyon');
     const chemin = join(dossier, 'page-imprimable.pdf');
     writeFileSync(chemin, await impression.pdf({ preferCSSPageSize: true, printBackground: true }));
-    const pages = execFileSync('pdftotext', ['-layout', chemin, '-'], { encoding: 'utf8' }).split('\f').filter((p) => p.trim());
+    const pages = execFileSync('pdftotext', ['-layout', chemin, '-'], { encoding: 'utf8' })
+      .split('\f')
+      .filter((p) => p.trim());
     expect(pages.length).toBeGreaterThan(1);
     let lignes = 0;
     for (const texte of pages) {
@@ -254,7 +286,9 @@ describe('bloc d’orientation des paramètres et WhatsApp', () => {
       derniere: 'portrait',
     });
     await page.getByTestId('btn-reset-orientation').click();
-    expect(await message()).toBe('Orientations recommandées rétablies (Portrait pour fiches, Paysage pour états et fiches vierges).');
+    expect(await message()).toBe(
+      'Orientations recommandées rétablies (Portrait pour fiches, Paysage pour états et fiches vierges).',
+    );
     expect(await page.evaluate(() => localStorage.getItem('zephal-doc-orientation-v1'))).toBeNull();
     expect(await page.getByTestId('param-orientation-fiche-portrait').getAttribute('aria-checked')).toBe('true');
     await contexte.close();

@@ -37,28 +37,34 @@ describe('sûreté des données à l’écran', () => {
     await sansErreur(s);
   });
 
-  it('deux envois rapides du formulaire ne créent qu’une fiche ; le bouton attend pendant l’écriture', { timeout: 120_000 }, async () => {
-    const s = await ouvrirApplication(env.navigateur, env.serveur.url, { exemples: false });
-    const { page } = s;
-    await ouvrirModule(page, 'module1');
-    await page.getByTestId('creer-premier-module1').click();
-    await page.getByTestId('champ-destination').fill('Dakar, Sénégal');
-    await page.getByTestId('champ-voyageur_nom').fill('Awa Diallo');
-    await page.getByTestId('champ-nb_voyageurs').fill('2');
-    await page.getByTestId('champ-montant_attendu').fill('2450000');
-    await page.getByTestId('champ-montant_verse').fill('1400000');
-    const libelles = await page.evaluate(() => {
-      const formulaire = document.querySelector<HTMLFormElement>('[data-testid="formulaire-module1"]')!;
-      const bouton = document.querySelector<HTMLButtonElement>('[data-testid="bouton-enregistrer"]')!;
-      formulaire.requestSubmit();
-      formulaire.requestSubmit();
-      return new Promise<string[]>((resolve) => setTimeout(() => resolve([bouton.textContent ?? '', String(bouton.disabled)]), 0));
-    });
-    expect(libelles).toEqual(['Enregistrement…', 'true']);
-    await attendreMessage(page, 'Enregistrement créé avec succès.');
-    expect(await lireStore(page, 'voyages_projets')).toHaveLength(1);
-    await sansErreur(s);
-  });
+  it(
+    'deux envois rapides du formulaire ne créent qu’une fiche ; le bouton attend pendant l’écriture',
+    { timeout: 120_000 },
+    async () => {
+      const s = await ouvrirApplication(env.navigateur, env.serveur.url, { exemples: false });
+      const { page } = s;
+      await ouvrirModule(page, 'module1');
+      await page.getByTestId('creer-premier-module1').click();
+      await page.getByTestId('champ-destination').fill('Dakar, Sénégal');
+      await page.getByTestId('champ-voyageur_nom').fill('Awa Diallo');
+      await page.getByTestId('champ-nb_voyageurs').fill('2');
+      await page.getByTestId('champ-montant_attendu').fill('2450000');
+      await page.getByTestId('champ-montant_verse').fill('1400000');
+      const libelles = await page.evaluate(() => {
+        const formulaire = document.querySelector<HTMLFormElement>('[data-testid="formulaire-module1"]')!;
+        const bouton = document.querySelector<HTMLButtonElement>('[data-testid="bouton-enregistrer"]')!;
+        formulaire.requestSubmit();
+        formulaire.requestSubmit();
+        return new Promise<string[]>((resolve) =>
+          setTimeout(() => resolve([bouton.textContent ?? '', String(bouton.disabled)]), 0),
+        );
+      });
+      expect(libelles).toEqual(['Enregistrement…', 'true']);
+      await attendreMessage(page, 'Enregistrement créé avec succès.');
+      expect(await lireStore(page, 'voyages_projets')).toHaveLength(1);
+      await sansErreur(s);
+    },
+  );
 
   it('l’entrée de menu du module ouvert ramène sa liste ; « Quitter sans enregistrer » ferme vraiment le formulaire', async () => {
     const s = await ouvrirApplication(env.navigateur, env.serveur.url);
@@ -90,7 +96,10 @@ describe('sûreté des données à l’écran', () => {
     const avant = await lireStore(page, 'voyages_projets');
     await page.getByTestId('ouvrir-ligne-module1').first().click();
     await page.getByTestId('supprimer-fiche-module1').click();
-    await page.getByTestId('references-suppression').getByText(/fiche\(s\) de « Dossier visa/).waitFor();
+    await page
+      .getByTestId('references-suppression')
+      .getByText(/fiche\(s\) de « Dossier visa/)
+      .waitFor();
     await page.getByTestId('confirmer-suppression').click();
     await attendreMessage(page, /supprim/);
     expect(await nombreLignes(page, 'module1')).toBe(2);
@@ -102,7 +111,11 @@ describe('sûreté des données à l’écran', () => {
     expect(await nombreLignes(page, 'module1')).toBe(3);
     const rendue = (await lireStore(page, 'voyages_projets')).find((f) => f.id === supprime.id)!;
     expect(rendue.version_enregistrement).toBe((supprime.version_enregistrement as number) + 1);
-    expect(await lireStore(page, 'meta').then((m) => m.filter((l) => l.cle === 'tombstones_sync').flatMap((l) => l.valeur as unknown[]))).toEqual([]);
+    expect(
+      await lireStore(page, 'meta').then((m) =>
+        m.filter((l) => l.cle === 'tombstones_sync').flatMap((l) => l.valeur as unknown[]),
+      ),
+    ).toEqual([]);
     await sansErreur(s);
   });
 
@@ -115,7 +128,10 @@ describe('sûreté des données à l’écran', () => {
     });
     const page = await contexte.newPage();
     await page.goto(env.serveur.url + '/');
-    await page.getByTestId('erreur-demarrage').getByText('La base de données locale ne répond pas.', { exact: false }).waitFor();
+    await page
+      .getByTestId('erreur-demarrage')
+      .getByText('La base de données locale ne répond pas.', { exact: false })
+      .waitFor();
     await page.getByRole('button', { name: 'Réessayer' }).waitFor();
     expect(await page.getByTestId('bouton-creer-proprietaire').count()).toBe(0);
     await contexte.close();

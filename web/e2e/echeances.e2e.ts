@@ -32,7 +32,12 @@ const CODE = 'VIZ-E2E-1';
 const chiffres = (date: string) => date.replace(/\//g, '');
 
 /** Opens the module's form, fills the fields given (select options by text, dates as typed digits) and saves. */
-async function saisir(page: Page, moduleId: string, champs: Record<string, string>, choix: Record<string, string> = {}) {
+async function saisir(
+  page: Page,
+  moduleId: string,
+  champs: Record<string, string>,
+  choix: Record<string, string> = {},
+) {
   await ouvrirModule(page, moduleId);
   await page.getByTestId(`ajouter-${moduleId}`).click();
   for (const [cle, valeur] of Object.entries(champs)) await page.getByTestId(`champ-${cle}`).fill(valeur);
@@ -94,25 +99,55 @@ describe('échéances', () => {
     await saisir(
       page,
       'module2',
-      { code_voyage: CODE, organisme: 'Consulat de France', date_rdv: chiffres(rdv), date_validite: chiffres(retour), quantite: '1', prix_unitaire: '50000', montant_verse: '0' },
+      {
+        code_voyage: CODE,
+        organisme: 'Consulat de France',
+        date_rdv: chiffres(rdv),
+        date_validite: chiffres(retour),
+        quantite: '1',
+        prix_unitaire: '50000',
+        montant_verse: '0',
+      },
       { type_piece: 'Formulaire visa / TLS / VFS', statut: 'En cours' },
     );
     await saisir(
       page,
       'module2',
-      { code_voyage: CODE, organisme: 'DGDI', date_rdv: chiffres(rdv), date_validite: chiffres(passeport), quantite: '1', prix_unitaire: '60000', montant_verse: '60000' },
+      {
+        code_voyage: CODE,
+        organisme: 'DGDI',
+        date_rdv: chiffres(rdv),
+        date_validite: chiffres(passeport),
+        quantite: '1',
+        prix_unitaire: '60000',
+        montant_verse: '60000',
+      },
       { type_piece: 'Passeport biométrique', statut: 'Validé' },
     );
     await saisir(
       page,
       'module3',
-      { code_voyage: CODE, compagnie_hotel: 'Air Côte', detail_trajet: 'BZV — DSS', quantite: '2', prix_unitaire: '300000', montant_verse: '0' },
+      {
+        code_voyage: CODE,
+        compagnie_hotel: 'Air Côte',
+        detail_trajet: 'BZV — DSS',
+        quantite: '2',
+        prix_unitaire: '300000',
+        montant_verse: '0',
+      },
       { statut: 'Option bloquée' },
     );
     await saisir(
       page,
       'module4',
-      { code_voyage: CODE, date_echeance: chiffres(prep), designation: 'Vaccin fièvre jaune', lieu_centre: 'Centre de vaccination', quantite: '2', prix_unitaire: '15000' },
+      {
+        code_voyage: CODE,
+        date_echeance: chiffres(prep),
+        designation: 'Vaccin fièvre jaune',
+        lieu_centre: 'Centre de vaccination',
+        quantite: '2',
+        prix_unitaire: '15000',
+      },
       { statut: 'À faire' },
     );
 
@@ -124,13 +159,15 @@ describe('échéances', () => {
     expect(await texte(page, 'compte-urgent')).toBe('1 urgente (7 jours)');
     expect(await texte(page, `rebours-${CODE}`)).toBe('J-20');
     expect(await texte(page, `finance-${CODE}`)).toBe('250 000 FCFA / 1 000 000 FCFA');
-    expect([await texte(page, `pieces-${CODE}`), await texte(page, `reservations-${CODE}`), await texte(page, `preparatifs-${CODE}`)]).toEqual([
-      '1/2',
-      '0/1',
-      '0/1',
-    ]);
+    expect([
+      await texte(page, `pieces-${CODE}`),
+      await texte(page, `reservations-${CODE}`),
+      await texte(page, `preparatifs-${CODE}`),
+    ]).toEqual(['1/2', '0/1', '0/1']);
     const prochaines = await carte.locator('.zephal-echeance').allTextContents();
-    expect(prochaines).toHaveLength(3);
+    // The three nearest items, then the passport that expires too soon (dated at departure).
+    expect(prochaines).toHaveLength(4);
+    expect(prochaines[3]).toContain('Passeport valable');
     expect(prochaines[0]).toContain(`En retard${rdv}RDV / dépôt « Formulaire visa / TLS / VFS »`);
     expect(prochaines[1]).toContain('non confirmé');
     expect(prochaines[2]).toContain(`Urgent${prep}« Vaccin fièvre jaune »`);
@@ -153,7 +190,11 @@ describe('échéances', () => {
     await page.getByTestId('nav-echeances').click();
     const groupe = page.getByTestId(`groupe-echeances-${CODE}`);
     await groupe.waitFor();
-    expect(await groupe.locator('.zephal-severite h4').allTextContents()).toEqual(['En retard 2', 'Urgent 1', 'À venir 2']);
+    expect(await groupe.locator('.zephal-severite h4').allTextContents()).toEqual([
+      'En retard 2',
+      'Urgent 1',
+      'À venir 2',
+    ]);
     await page.getByTestId('filtre-voyage-echeances').selectOption(CODE);
     expect(await texte(page, 'compte-echeances')).toBe('5 échéances dans les 30 prochains jours ou en retard');
 

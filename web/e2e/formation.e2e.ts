@@ -29,7 +29,10 @@ async function evaluer(page: Page, moduleId: string, bonnes: number): Promise<vo
 
 /** Clicks the PDF button of the title dialogue and reads the downloaded file back with poppler. */
 async function telechargerTitre(page: Page): Promise<{ nom: string; texte: string; pages: number; images: string[] }> {
-  const [telechargement] = await Promise.all([page.waitForEvent('download'), page.getByTestId('telecharger-titre-pdf').click()]);
+  const [telechargement] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByTestId('telecharger-titre-pdf').click(),
+  ]);
   const nom = telechargement.suggestedFilename();
   const chemin = join(dossier, nom);
   await telechargement.saveAs(chemin);
@@ -66,7 +69,11 @@ describe('formation', () => {
     await page.getByTestId('evaluer-module1').click();
     await page.getByTestId('reponse-q1-0').check();
     await page.getByTestId('soumettre-quiz-formation').click();
-    await attendreTexte(page, 'message-formation', "Répondez à l'ensemble des 5 questions avant de valider votre évaluation.");
+    await attendreTexte(
+      page,
+      'message-formation',
+      "Répondez à l'ensemble des 5 questions avant de valider votre évaluation.",
+    );
     expect(await page.getByTestId('quiz-formation').isVisible()).toBe(true);
     await page.getByRole('button', { name: 'Annuler' }).click();
 
@@ -81,7 +88,11 @@ describe('formation', () => {
     const [premier] = await lireStore<Record<string, unknown>>(page, 'formation');
 
     await evaluer(page, 'module1', 2);
-    await attendreTexte(page, 'message-formation', 'Note obtenue : 8/20 (2/5). Le seuil requis est de 14/20 — relisez le guide et réessayez.');
+    await attendreTexte(
+      page,
+      'message-formation',
+      'Note obtenue : 8/20 (2/5). Le seuil requis est de 14/20 — relisez le guide et réessayez.',
+    );
     expect(await lireStore(page, 'formation')).toEqual([premier]);
     expect(premier).toMatchObject({ id: 'proprietaire::module1', etat: 'reussi', note: 16 });
     const reference = String(premier.reference);
@@ -97,7 +108,12 @@ describe('formation', () => {
     expect(pdf.pages).toBe(1);
     expect(pdf.images).toEqual(['256x256', '472x304', '376x376']);
     // The certificate's texts carry French no-break spaces, read here as spaces.
-    for (const attendu of ['Décerné à proprietaire', '« Voyages et itinéraires »', 'Note 16/20', `Réf. : ${reference}`]) {
+    for (const attendu of [
+      'Décerné à proprietaire',
+      '« Voyages et itinéraires »',
+      'Note 16/20',
+      `Réf. : ${reference}`,
+    ]) {
       expect(pdf.texte.replace(/\u00A0/g, ' ')).toContain(attendu);
     }
     await attendreTexte(page, 'message-formation', `Fichier « ${pdf.nom} » téléchargé.`);
@@ -153,7 +169,9 @@ describe('formation', () => {
     await page.getByTestId('nav-accueil').click();
     await attendreTexte(page, 'kpi-total-fiches', totalAvant);
     await ouvrirFormation(page);
-    await expect.poll(() => page.getByTestId('carte-formation-module1').textContent()).toContain("Fiches d'entraînement créées : 1");
+    await expect
+      .poll(() => page.getByTestId('carte-formation-module1').textContent())
+      .toContain("Fiches d'entraînement créées : 1");
     await sansErreur(s);
   });
 });
@@ -168,6 +186,7 @@ describe('aide et à propos', () => {
     expect(await page.locator('.zephal-carte-aide h3').allTextContents()).toEqual([
       '1. Travail 100 % hors ligne et données locales',
       '2. Sauvegardes chiffrées et sécurité',
+      '3. Sur Windows : installation, mises à jour et pare-feu',
     ]);
     // No assistance number in this build: the line says only what the guide is.
     const aide = (await page.getByTestId('ecran-aide').textContent()) ?? '';
@@ -201,14 +220,11 @@ describe('aide et à propos', () => {
     const ecran = page.getByTestId('ecran-apropos');
     await ecran.waitFor();
     expect(await ecran.locator('h2').textContent()).toBe('À propos — ZEPHAL Trelmo Pro');
-    expect(await texte(page, 'apropos-finalite')).toMatch(/^ZEPHAL Trelmo Pro : Organisation sereine et complète hors ligne/);
+    expect(await texte(page, 'apropos-finalite')).toMatch(
+      /^ZEPHAL Trelmo Pro : Organisation sereine et complète hors ligne/,
+    );
     const contenu = (await ecran.textContent()) ?? '';
-    for (const attendu of [
-      'Version publique 1.0.1',
-      'Version publique : 1.0.1',
-      'Éditeur officiel',
-      'POUR ZEPHAL',
-    ]) {
+    for (const attendu of ['Version publique 1.0.1', 'Version publique : 1.0.1', 'Éditeur officiel', 'POUR ZEPHAL']) {
       expect(contenu).toContain(attendu);
     }
     // No made-up number and no placeholder site: these lines wait for the maker's build settings.
@@ -217,7 +233,9 @@ describe('aide et à propos', () => {
     }
     expect(await ecran.getByAltText('Logo VUV ZEPHAL Trelmo Pro').count()).toBe(1);
     // Every image of the screen is loaded (none broken).
-    const images = await ecran.locator('img').evaluateAll((imgs) => imgs.map((i) => (i as HTMLImageElement).naturalWidth > 0));
+    const images = await ecran
+      .locator('img')
+      .evaluateAll((imgs) => imgs.map((i) => (i as HTMLImageElement).naturalWidth > 0));
     expect(images).toEqual([true, true, true, true]);
     await sansErreur(s);
   });

@@ -35,7 +35,10 @@ describe('hachage des secrets dans chromium', () => {
       // The policy on every answer, the worker's script included.
       await contexte.route(`${pageTest.base.replace('127.0.0.1', hote)}/**`, async (route) => {
         const reponse = await route.fetch();
-        await route.fulfill({ response: reponse, headers: { ...reponse.headers(), 'content-security-policy': politique } });
+        await route.fulfill({
+          response: reponse,
+          headers: { ...reponse.headers(), 'content-security-policy': politique },
+        });
       });
     }
     const page = await contexte.newPage();
@@ -56,7 +59,11 @@ describe('hachage des secrets dans chromium', () => {
     ];
     for (const demande of cas) {
       const [natif, worker] = await page.evaluate(
-        (d) => Promise.all([(window as unknown as Fenetre).__essai.webCrypto(d), (window as unknown as Fenetre).__essai.worker(d)]),
+        (d) =>
+          Promise.all([
+            (window as unknown as Fenetre).__essai.webCrypto(d),
+            (window as unknown as Fenetre).__essai.worker(d),
+          ]),
         demande,
       );
       expect({ ...demande, worker }).toEqual({ ...demande, worker: { hash: natif, moteur: 'webassembly' } });
@@ -67,15 +74,25 @@ describe('hachage des secrets dans chromium', () => {
     ['a LAN page (not a secure context, no script policy)', HOTE_LAN_TEST, undefined, 'webassembly'],
     ['a policy that allows WebAssembly', '127.0.0.1', "script-src 'self' 'wasm-unsafe-eval'", 'webassembly'],
     ['a policy without wasm-unsafe-eval: the library', '127.0.0.1', "script-src 'self'", 'bibliotheque'],
-  ])('%s', async (_titre, hote, politique, moteur) => {
-    const page = await ouvrir(hote, politique);
-    const demande = { secret: '111111', selHex: '5a1e5a1e5a1e5a1e5a1e5a1e5a1e5a1e', iterations: ITERATIONS };
-    const attendu = pbkdf2Sync(demande.secret, Buffer.from(demande.selHex, 'hex'), ITERATIONS, 32, 'sha256').toString('hex');
-    const [resultat, secret] = await page.evaluate(
-      (d) => Promise.all([(window as unknown as Fenetre).__essai.worker(d), (window as unknown as Fenetre).__essai.hacherSecret(d)]),
-      demande,
-    );
-    expect(resultat).toEqual({ hash: attendu, moteur });
-    expect(secret).toBe(attendu);
-  }, 60_000);
+  ])(
+    '%s',
+    async (_titre, hote, politique, moteur) => {
+      const page = await ouvrir(hote, politique);
+      const demande = { secret: '111111', selHex: '5a1e5a1e5a1e5a1e5a1e5a1e5a1e5a1e', iterations: ITERATIONS };
+      const attendu = pbkdf2Sync(demande.secret, Buffer.from(demande.selHex, 'hex'), ITERATIONS, 32, 'sha256').toString(
+        'hex',
+      );
+      const [resultat, secret] = await page.evaluate(
+        (d) =>
+          Promise.all([
+            (window as unknown as Fenetre).__essai.worker(d),
+            (window as unknown as Fenetre).__essai.hacherSecret(d),
+          ]),
+        demande,
+      );
+      expect(resultat).toEqual({ hash: attendu, moteur });
+      expect(secret).toBe(attendu);
+    },
+    60_000,
+  );
 });

@@ -104,65 +104,70 @@ describe.each([
   ['bureau', false],
   ['telephone', true],
 ] as const)('écrans %s', (nom, telephone) => {
-  it.each(['clair', 'sombre'] as const)('thème %s', async (theme) => {
-    const prefixe = `${nom}-${theme}`;
-    const themer = (page: Page) => page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
-    const photo = async (page: Page, vue: string, pleinePage = true) => {
+  it.each(['clair', 'sombre'] as const)(
+    'thème %s',
+    async (theme) => {
+      const prefixe = `${nom}-${theme}`;
+      const themer = (page: Page) =>
+        page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
+      const photo = async (page: Page, vue: string, pleinePage = true) => {
+        await themer(page);
+        await page.screenshot({ path: join(dossier, `${prefixe}-${vue}.png`), fullPage: pleinePage });
+      };
+
+      // The owner wizard, both steps, on a device that has no account yet.
+      const contexte = await nouveauContexte(navigateur, { telephone });
+      const neuve = await contexte.newPage();
+      await neuve.goto(serveur.url + '/');
+      await neuve.getByTestId('bouton-creer-proprietaire').waitFor();
+      await photo(neuve, 'assistant-1');
+      await neuve.getByTestId('champ-pays').selectOption('CM');
+      await neuve.getByTestId('assistant-etape-2').click();
+      await verifierMiseEnPage(neuve);
+      await photo(neuve, 'assistant-2');
+      await contexte.close();
+
+      const s = await ouvrirApplication(navigateur, serveur.url, { telephone });
+      const { page } = s;
       await themer(page);
-      await page.screenshot({ path: join(dossier, `${prefixe}-${vue}.png`), fullPage: pleinePage });
-    };
-
-    // The owner wizard, both steps, on a device that has no account yet.
-    const contexte = await nouveauContexte(navigateur, { telephone });
-    const neuve = await contexte.newPage();
-    await neuve.goto(serveur.url + '/');
-    await neuve.getByTestId('bouton-creer-proprietaire').waitFor();
-    await photo(neuve, 'assistant-1');
-    await neuve.getByTestId('champ-pays').selectOption('CM');
-    await neuve.getByTestId('assistant-etape-2').click();
-    await verifierMiseEnPage(neuve);
-    await photo(neuve, 'assistant-2');
-    await contexte.close();
-
-    const s = await ouvrirApplication(navigateur, serveur.url, { telephone });
-    const { page } = s;
-    await themer(page);
-    await photo(page, 'accueil');
-    for (const id of ['module1', 'module2', 'module4', 'module5']) {
-      await ouvrirModule(page, id);
-      await verifierMiseEnPage(page);
-      await photo(page, `liste-${id}`);
-    }
-    if (telephone) {
-      await page.getByTestId('btn-outils-mobile').click();
-      await photo(page, 'outils', false);
-      await page.getByTestId('btn-outils-mobile').click();
-      await page.getByTestId('btn-nav-plus').click();
-      await photo(page, 'plus', false);
-      await page.getByTestId('btn-nav-plus').click();
-    }
-    if (telephone) await page.getByTestId('btn-outils-mobile').click();
-    await page.getByTestId('apercu-module5').click();
-    await page.getByTestId('apercu-statut').waitFor();
-    await photo(page, 'apercu-a4', false);
-    await page.keyboard.press('Escape');
-    await ouvrirModule(page, 'module1');
-    await page.getByTestId('ajouter-module1').click();
-    await page.getByTestId('calendrier-date_retour').click();
-    await photo(page, 'calendrier', false);
-    await page.keyboard.press('Escape');
-    await page.getByTestId('bouton-annuler-formulaire').click();
-    await page.getByTestId('liste-module1').waitFor();
-    for (const ecran of ['parametres', 'equipe', 'journal', 'formation', 'aide', 'apropos']) {
-      await ouvrirEcran(page, ecran);
-      await verifierMiseEnPage(page);
-      await photo(page, ecran);
-    }
-    await page.getByTestId('bouton-verrouiller').click();
-    await page.getByTestId('login-pin').fill('000000');
-    await page.getByTestId('bouton-deverrouiller').click();
-    await page.getByText('Code PIN incorrect. Veuillez réessayer.').waitFor();
-    await photo(page, 'pin');
-    await sansErreur(s);
-  }, 240_000);
+      await photo(page, 'accueil');
+      for (const id of ['module1', 'module2', 'module4', 'module5']) {
+        await ouvrirModule(page, id);
+        await verifierMiseEnPage(page);
+        await photo(page, `liste-${id}`);
+      }
+      if (telephone) {
+        await page.getByTestId('btn-outils-mobile').click();
+        await photo(page, 'outils', false);
+        await page.getByTestId('btn-outils-mobile').click();
+        await page.getByTestId('btn-nav-plus').click();
+        await photo(page, 'plus', false);
+        await page.getByTestId('btn-nav-plus').click();
+      }
+      if (telephone) await page.getByTestId('btn-outils-mobile').click();
+      await page.getByTestId('apercu-module5').click();
+      await page.getByTestId('apercu-statut').waitFor();
+      await photo(page, 'apercu-a4', false);
+      await page.keyboard.press('Escape');
+      await ouvrirModule(page, 'module1');
+      await page.getByTestId('ajouter-module1').click();
+      await page.getByTestId('calendrier-date_retour').click();
+      await photo(page, 'calendrier', false);
+      await page.keyboard.press('Escape');
+      await page.getByTestId('bouton-annuler-formulaire').click();
+      await page.getByTestId('liste-module1').waitFor();
+      for (const ecran of ['parametres', 'equipe', 'journal', 'formation', 'aide', 'apropos']) {
+        await ouvrirEcran(page, ecran);
+        await verifierMiseEnPage(page);
+        await photo(page, ecran);
+      }
+      await page.getByTestId('bouton-verrouiller').click();
+      await page.getByTestId('login-pin').fill('000000');
+      await page.getByTestId('bouton-deverrouiller').click();
+      await page.getByText('Code PIN incorrect. Veuillez réessayer.').waitFor();
+      await photo(page, 'pin');
+      await sansErreur(s);
+    },
+    240_000,
+  );
 });

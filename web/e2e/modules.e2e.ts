@@ -27,9 +27,12 @@ afterAll(async () => {
 
 // Today as the page sees it: between 23:00 and midnight UTC the page's zone is already tomorrow.
 const aujourdhui = () =>
-  new Intl.DateTimeFormat('fr-FR', { timeZone: FUSEAU_HORAIRE_PAGES, day: '2-digit', month: '2-digit', year: 'numeric' }).format(
-    new Date(),
-  );
+  new Intl.DateTimeFormat('fr-FR', {
+    timeZone: FUSEAU_HORAIRE_PAGES,
+    day: '2-digit',
+    month: '2-digit',
+    year: 'numeric',
+  }).format(new Date());
 
 const indicateurs = (page: Page, moduleId: string) =>
   page.locator(`[data-testid^="kpi-${moduleId}-"] .zephal-kpi-valeur`).allTextContents();
@@ -96,20 +99,23 @@ describe('écran de module au bureau', () => {
     });
     await ouvrirModule(page, 'module2');
     await ouvrirModule(page, 'module1');
-    expect(await texte(page, 'compte-module1')).toBe('4 éléments');
+    expect(await texte(page, 'compte-module1')).toBe('4 éléments, indicateurs hors 3 exemples');
     expect(await indicateurs(page, 'module1')).toEqual(['200 000 FCFA', '300 000 FCFA', '0', '1']);
     await page.getByTestId('recherche-module1').fill('senegal');
     expect(await colonneListe(page, 'module1', 1)).toEqual(['VIZ-2026-0777']);
 
     // Record view: an empty note shows empty, a missing amount shows zero, a missing text "—".
     await page.getByTestId('ouvrir-ligne-module1').click();
-    const valeurVue = (cle: string) => page.locator(`[data-testid="fiche-module1"] [data-cle="${cle}"] dd`).textContent();
-    expect(await page.locator('[data-testid="fiche-module1"] h3').textContent()).toBe('Fiche Projet de voyage — VIZ-2026-0777');
-    expect([await valeurVue('montant_verse'), await valeurVue('nb_voyageurs'), await valeurVue('observations')]).toEqual([
-      '200 000 FCFA',
-      '—',
-      '',
-    ]);
+    const valeurVue = (cle: string) =>
+      page.locator(`[data-testid="fiche-module1"] [data-cle="${cle}"] dd`).textContent();
+    expect(await page.locator('[data-testid="fiche-module1"] h3').textContent()).toBe(
+      'Fiche Projet de voyage — VIZ-2026-0777',
+    );
+    expect([
+      await valeurVue('montant_verse'),
+      await valeurVue('nb_voyageurs'),
+      await valeurVue('observations'),
+    ]).toEqual(['200 000 FCFA', '—', '']);
     await ajouterDansStore(page, 'voyages_projets', {
       id: 'reel-2',
       version_enregistrement: 3,
@@ -158,7 +164,10 @@ describe('écran de module au bureau', () => {
     const code = await valeurChamp(page, 'code_voyage');
     expect(code).toMatch(new RegExp(`^VIZ-${new Date().getFullYear()}-\\d{4}$`));
     expect(await valeurChamp(page, 'motif_voyage')).toBe('Tourisme / Vacances');
-    expect([await valeurChamp(page, 'date_depart'), await valeurChamp(page, 'date_retour')]).toEqual([aujourdhui(), aujourdhui()]);
+    expect([await valeurChamp(page, 'date_depart'), await valeurChamp(page, 'date_retour')]).toEqual([
+      aujourdhui(),
+      aujourdhui(),
+    ]);
     expect(await valeurChamp(page, 'statut')).toBe('En préparation');
     expect(await valeurChamp(page, 'reste_a_payer')).toBe('0 FCFA');
     expect(await page.locator('label[for="f-montant_attendu"]').textContent()).toBe('Budget global (FCFA) *?');
@@ -168,9 +177,14 @@ describe('écran de module au bureau', () => {
     expect(await valeurChamp(page, 'reste_a_payer')).toBe('1 050 000 FCFA');
     expect(await valeurChamp(page, 'montant_verse')).toBe('1400000');
     await page.getByTestId('champ-destination').focus();
-    expect([await valeurChamp(page, 'montant_attendu'), await valeurChamp(page, 'montant_verse')]).toEqual(['2 450 000', '1 400 000']);
+    expect([await valeurChamp(page, 'montant_attendu'), await valeurChamp(page, 'montant_verse')]).toEqual([
+      '2 450 000',
+      '1 400 000',
+    ]);
 
-    expect(await page.getByTestId('champ-motif_voyage').locator('option').first().textContent()).toBe('Sélectionner...');
+    expect(await page.getByTestId('champ-motif_voyage').locator('option').first().textContent()).toBe(
+      'Sélectionner...',
+    );
     await page.getByTestId('champ-motif_voyage').selectOption('');
     await page.getByTestId('champ-destination').fill('Dakar, Sénégal');
     await page.getByTestId('champ-voyageur_nom').fill('Awa Diallo');
@@ -237,7 +251,7 @@ describe('écran de module au bureau', () => {
     await attendreMessage(page, 'Modifications enregistrées.');
     const modifiee = (await lireStore(page, 'sante_bagages')).find((f) => f.lieu_centre === 'Pharmacie du Plateau');
     expect(modifiee).toMatchObject({ est_exemple: false, version_enregistrement: 2 });
-    expect(await texte(page, 'compte-module4')).toBe('3 éléments');
+    expect(await texte(page, 'compte-module4')).toBe('3 éléments, indicateurs hors 2 exemples');
     const journal = await lireStore(page, 'journal');
     expect(journal.filter((e) => e.action === 'MODIFICATION').map((e) => e.details)).toEqual(['version=2']);
     await sansErreur(s);
@@ -250,7 +264,9 @@ describe('écran de module au bureau', () => {
     await page.getByLabel('Tout sélectionner').check();
     await page.getByTestId('supprimer-selection-module3').click();
     const dialogue = page.getByRole('dialog', { name: 'Confirmer la suppression' });
-    expect(await dialogue.textContent()).toContain('Voulez-vous supprimer définitivement 3 élément(s) sélectionné(s) ?');
+    expect(await dialogue.textContent()).toContain(
+      'Voulez-vous supprimer définitivement 3 élément(s) sélectionné(s) ?',
+    );
     await page.getByTestId('confirmer-suppression').click();
     await attendreMessage(page, '3 élément(s) supprimé(s) définitivement.');
     expect(await texte(page, 'compte-module3')).toBe('0 élément');
@@ -274,9 +290,11 @@ describe('écran de module au bureau', () => {
     const { page } = s;
     await ouvrirModule(page, 'module2');
     await page.getByTestId('ajouter-module2').click();
-    expect(await page.locator('#dl-module2-code_voyage option').evaluateAll((o) => o.map((x) => (x as HTMLOptionElement).value))).toEqual(
-      expect.arrayContaining(['VIZ-2026-001', 'VIZ-2026-002', 'VIZ-2026-003']),
-    );
+    expect(
+      await page
+        .locator('#dl-module2-code_voyage option')
+        .evaluateAll((o) => o.map((x) => (x as HTMLOptionElement).value)),
+    ).toEqual(expect.arrayContaining(['VIZ-2026-001', 'VIZ-2026-002', 'VIZ-2026-003']));
     await page.getByTestId('creation-rapide-code_voyage').click();
     const dialogue = page.getByRole('dialog', { name: 'Création rapide : Projet de voyage' });
     await dialogue.waitFor();
@@ -328,7 +346,7 @@ describe('écran de module au bureau', () => {
     await page.getByTestId('btn-retour-liste').click();
     await page.getByTestId('btn-enregistrer-quitter').click();
     await attendreMessage(page, 'Enregistrement créé avec succès.');
-    expect(await texte(page, 'compte-module1')).toBe('4 éléments');
+    expect(await texte(page, 'compte-module1')).toBe('4 éléments, indicateurs hors 3 exemples');
 
     // Nothing unsaved any more: the shell lets the navigation through.
     await page.getByTestId('nav-module2').click();
@@ -362,7 +380,8 @@ describe('écran de module au bureau', () => {
     await page.reload();
     await ouvrirModule(page, 'module1');
     expect(await texte(page, 'compte-module1')).toBe('3 éléments (exemples) · Lecture seule');
-    for (const id of ['ajouter-module1', 'csv-import-module1', 'modifier-ligne-module1']) expect(await page.getByTestId(id).count()).toBe(0);
+    for (const id of ['ajouter-module1', 'csv-import-module1', 'modifier-ligne-module1'])
+      expect(await page.getByTestId(id).count()).toBe(0);
     await page.getByLabel('Tout sélectionner').check();
     expect(await page.getByText('Supprimer (3)').count()).toBe(0);
     await page.getByTestId('ouvrir-ligne-module1').first().click();
@@ -428,12 +447,21 @@ describe('écran de module sur téléphone 375 × 812', () => {
     await ouvrirModule(page, 'module2');
     const liste = page.getByTestId('liste-module2');
     expect(await liste.getAttribute('data-mobile-table')).toBe('1');
-    // The piece's state is listed; the trip shows under each reference.
-    expect(await liste.locator('thead th').allTextContents()).toEqual(['', 'Réf. pièce', 'Total', 'État', '⋮']);
+    // The piece's state is listed under its amount; the trip and the date show under each reference.
+    expect(await liste.locator('thead th button').allTextContents()).toEqual(['Réf. pièce', 'Total', 'État']);
     expect(await texte(page, 'ligne-totaux-module2')).toBe('Total (3)143 000 FCFA');
     await page.getByTestId('trier-montant_total').click();
-    expect(await liste.locator('thead th').nth(2).textContent()).toBe('Total ▲');
-    expect(await colonneListe(page, 'module2', 2)).toEqual(['28 000 FCFA', '30 000 FCFA', '85 000 FCFA']);
+    expect(await texte(page, 'trier-montant_total')).toBe('Total ▲');
+    expect(await liste.locator('tbody .montant').allTextContents()).toEqual([
+      '28 000 FCFA',
+      '30 000 FCFA',
+      '85 000 FCFA',
+    ]);
+    expect(await page.getByTestId('date-ligne-module2').allTextContents()).toEqual([
+      '15/01/2027',
+      '05/02/2027',
+      '22/01/2027',
+    ]);
 
     await page.getByTestId('btn-actions-ligne-module2').first().click();
     const feuille = page.getByTestId('menu-actions-ligne-module2');
@@ -477,11 +505,9 @@ describe('écran de module sur téléphone 375 × 812', () => {
     );
     const parRangee = new Map<number, string[]>();
     for (const b of boites) parRangee.set(b.haut, [...(parRangee.get(b.haut) ?? []), b.cle]);
-    expect([...parRangee.values()].filter((r) => r.length > 1)).toEqual([
-      ['reference_mvt', 'date_mvt'],
-      ['montant_mvt', 'statut'],
-    ]);
-    expect(boites.filter((b) => b.col === 'half').map((b) => b.cle)).toEqual(['reference_mvt', 'date_mvt', 'montant_mvt', 'statut']);
+    // The amount keeps the whole row for its number and its currency.
+    expect([...parRangee.values()].filter((r) => r.length > 1)).toEqual([['reference_mvt', 'date_mvt']]);
+    expect(boites.filter((b) => b.col === 'half').map((b) => b.cle)).toEqual(['reference_mvt', 'date_mvt']);
     const pleine = boites.find((b) => b.cle === 'code_voyage')!.largeur;
     for (const b of boites) expect(b.largeur).toBeCloseTo(b.col === 'half' ? pleine / 2 : pleine, 0);
     // No field spills over the screen's width.

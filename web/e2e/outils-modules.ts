@@ -34,7 +34,8 @@ export async function ouvrirApplication(
   return { contexte, page, erreurs };
 }
 
-export const estTelephone = (page: Page) => page.evaluate(() => document.documentElement.classList.contains('zephal-apk-phone'));
+export const estTelephone = (page: Page) =>
+  page.evaluate(() => document.documentElement.classList.contains('zephal-apk-phone'));
 
 /** Opens a module from the sidebar, or on phones from the modules drawer, and waits for its list. */
 export async function ouvrirModule(page: Page, moduleId: string): Promise<void> {
@@ -56,9 +57,11 @@ export function colonneListe(page: Page, moduleId: string, rang: number): Promis
     .evaluateAll((lignes, r) => lignes.map((l) => (l.children[r as number]?.textContent ?? '').trim()), rang);
 }
 
-export const nombreLignes = (page: Page, moduleId: string) => page.getByTestId(`liste-${moduleId}`).locator('tbody tr').count();
+export const nombreLignes = (page: Page, moduleId: string) =>
+  page.getByTestId(`liste-${moduleId}`).locator('tbody tr').count();
 
-export const texte = async (page: Page, testId: string) => ((await page.getByTestId(testId).textContent()) ?? '').trim();
+export const texte = async (page: Page, testId: string) =>
+  ((await page.getByTestId(testId).textContent()) ?? '').trim();
 
 export const valeurChamp = (page: Page, cle: string) => page.getByTestId(`champ-${cle}`).inputValue();
 

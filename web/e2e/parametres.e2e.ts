@@ -4,7 +4,10 @@ import { nouveauContexte } from './support/chromium';
 import { attendreTexte, creerProprietaire, lireStore, preparerApplication, titreAccueil } from './outils-application';
 
 // A 1 × 1 transparent PNG.
-const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYGD4DwABBAEAfbLI3wAAAABJRU5ErkJggg==', 'base64');
+const PNG = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYGD4DwABBAEAfbLI3wAAAABJRU5ErkJggg==',
+  'base64',
+);
 
 const variable = (page: Page, nom: string) =>
   page.evaluate((n) => document.documentElement.style.getPropertyValue(n), nom);
@@ -33,7 +36,9 @@ describe('settings screen', () => {
     await page.getByTestId('param-nom-org').fill('Agence Kivu');
     await page.getByTestId('nav-accueil').click();
     expect(await titreAccueil(page)).toBe('Tableau de bord — Agence Kivu');
-    expect(await page.locator('.zephal-sous-titre').textContent()).toMatch(/^République démocratique du Congo · CDF · /);
+    expect(await page.locator('.zephal-sous-titre').textContent()).toMatch(
+      /^République démocratique du Congo · CDF · /,
+    );
 
     // Not stored: a reload shows the stored name again.
     await page.reload();
@@ -50,7 +55,9 @@ describe('settings screen', () => {
     expect(await page.getByTestId('switch-logo').isChecked()).toBe(true);
     expect(await page.getByAltText('Aperçu logo').getAttribute('src')).toMatch(/^data:image\/png;base64,/);
     await page.getByTestId('switch-signature').check();
-    await expect.poll(() => actionsJournal(page)).toEqual(['INITIALISATION', 'MAJ_PARAMETRES', 'MAJ_PARAMETRES', 'MAJ_PARAMETRES']);
+    await expect
+      .poll(() => actionsJournal(page))
+      .toEqual(['INITIALISATION', 'MAJ_PARAMETRES', 'MAJ_PARAMETRES', 'MAJ_PARAMETRES']);
 
     await page.getByTestId('btn-retour-manuscrit').click();
     await attendreTexte(page, 'message-parametres', /Retour au manuscrit activé/);
@@ -98,13 +105,19 @@ describe('settings screen', () => {
     await contexte.addInitScript(() => {
       if (!sessionStorage.getItem('essai-prepare')) {
         sessionStorage.setItem('essai-prepare', '1');
-        localStorage.setItem('zephal-form-affichage-android', JSON.stringify({ hauteurChampPx: 44, espacementLibellePx: 8 }));
+        localStorage.setItem(
+          'zephal-form-affichage-android',
+          JSON.stringify({ hauteurChampPx: 44, espacementLibellePx: 8 }),
+        );
       }
     });
     const page = await contexte.newPage();
     await page.goto(env.serveur.url + '/');
     await page.getByTestId('bouton-creer-proprietaire').waitFor();
-    expect([await variable(page, '--zephal-field-height'), await variable(page, '--zephal-label-gap')]).toEqual(['40px', '2px']);
+    expect([await variable(page, '--zephal-field-height'), await variable(page, '--zephal-label-gap')]).toEqual([
+      '40px',
+      '2px',
+    ]);
     expect(JSON.parse((await page.evaluate(() => localStorage.getItem('zephal-form-affichage-android')))!)).toEqual({
       hauteurChampPx: 40,
       espacementLibellePx: 2,

@@ -25,7 +25,10 @@ describe('phone, 375 × 812', () => {
   it('every "Outils" entry of modules 2 to 5 and every "Plus" entry can be reached', async () => {
     const s = await ouvrirApplication(env.navigateur, env.serveur.url, { telephone: true });
     const { page } = s;
-    const { largeur, hauteur } = await page.evaluate(() => ({ largeur: window.innerWidth, hauteur: window.innerHeight }));
+    const { largeur, hauteur } = await page.evaluate(() => ({
+      largeur: window.innerWidth,
+      hauteur: window.innerHeight,
+    }));
     const barreBas = (await boites(page, '[data-testid="barre-navigation-bas"]'))[0];
     for (const id of ['module2', 'module3', 'module4', 'module5']) {
       await ouvrirModule(page, id);
@@ -48,7 +51,12 @@ describe('phone, 375 × 812', () => {
     await page.getByTestId('ajouter-module1').click();
     await page.getByTestId('calendrier-date_retour').click();
     const calendrier = (await boites(page, '[data-testid="calendrier-popover-date_retour"]'))[0];
-    expect([calendrier.g >= 0, calendrier.d <= largeur, calendrier.h >= 0, calendrier.b <= hauteur]).toEqual([true, true, true, true]);
+    expect([calendrier.g >= 0, calendrier.d <= largeur, calendrier.h >= 0, calendrier.b <= hauteur]).toEqual([
+      true,
+      true,
+      true,
+      true,
+    ]);
     await sansErreur(s);
   });
 
@@ -61,14 +69,14 @@ describe('phone, 375 × 812', () => {
     expect(new Set(sousTitres).size).toBe(3);
     expect(sousTitres.join('|')).toContain('Paris & Lyon, France');
     // The reference is shown whole on its own line.
-    const codes = await page.locator('.zephal-liste-compacte tbody .zephal-coupe-1').evaluateAll((l) =>
-      l.map((e) => e.scrollWidth <= e.clientWidth + 1),
-    );
+    const codes = await page
+      .locator('.zephal-liste-compacte tbody .zephal-code-ligne')
+      .evaluateAll((l) => l.map((e) => e.scrollWidth <= e.clientWidth + 1));
     expect(codes).toEqual([true, true, true]);
-    // Heading, count, tools and indicators leave room for six rows above the bottom bar.
+    // Heading, count, tools and indicators leave room for four rows (code, what, date) above the bottom bar.
     const premiereLigne = (await boites(page, '.zephal-liste-compacte tbody tr'))[0];
     const barreBas = (await boites(page, '[data-testid="barre-navigation-bas"]'))[0];
-    expect(barreBas.h - premiereLigne.h).toBeGreaterThanOrEqual(6 * (premiereLigne.b - premiereLigne.h) - 1);
+    expect(barreBas.h - premiereLigne.h).toBeGreaterThanOrEqual(4 * (premiereLigne.b - premiereLigne.h) - 1);
     await sansErreur(s);
   });
 
@@ -95,7 +103,7 @@ describe('phone, 375 × 812', () => {
 });
 
 describe('desktop, 1200 × 800', () => {
-  it('list: references say what they point at, Actions and date headings on one line', async () => {
+  it('list: references say what they point at, Actions on one line, date headings unbroken', async () => {
     const s = await ouvrirApplication(env.navigateur, env.serveur.url);
     const { page } = s;
     await ouvrirModule(page, 'module2');
@@ -104,15 +112,22 @@ describe('desktop, 1200 × 800', () => {
     await page.getByTestId('trier-date_rdv').click();
     const entete = page.getByTestId('trier-date_rdv');
     expect(await entete.textContent()).toMatch(/\[(A-Z|Z-A)\]$/);
+    // A date heading breaks only after its " / ": the last part and the sort mark share one line.
     const hauteurLigne = await entete.evaluate((e) => parseFloat(getComputedStyle(e).lineHeight) || 20);
-    expect((await entete.boundingBox())!.height).toBeLessThan(hauteurLigne * 1.5);
-    const lignes = await page.getByTestId('liste-module2').locator('tbody tr').evaluateAll((l) =>
-      l.map((tr) => {
-        const [o, c] = [...tr.querySelectorAll('.zephal-actions-ligne button')].map((b) => b.getBoundingClientRect());
-        // Side by side: the pencil right of "Ouvrir", their boxes level.
-        return c.left >= o.right && c.top < o.bottom && c.bottom > o.top;
-      }),
+    expect((await entete.locator('.zephal-morceau-entete').last().boundingBox())!.height).toBeLessThan(
+      hauteurLigne * 1.5,
     );
+    expect((await entete.boundingBox())!.height).toBeLessThan(hauteurLigne * 2.5);
+    const lignes = await page
+      .getByTestId('liste-module2')
+      .locator('tbody tr')
+      .evaluateAll((l) =>
+        l.map((tr) => {
+          const [o, c] = [...tr.querySelectorAll('.zephal-actions-ligne button')].map((b) => b.getBoundingClientRect());
+          // Side by side: the pencil right of "Ouvrir", their boxes level.
+          return c.left >= o.right && c.top < o.bottom && c.bottom > o.top;
+        }),
+      );
     expect(lignes).toEqual([true, true, true]);
     await sansErreur(s);
   });

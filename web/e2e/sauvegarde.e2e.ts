@@ -6,7 +6,15 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { ajouterDansStore, attendreTexte, creerProprietaire, lireStore, preparerApplication, retourFenetre, titreAccueil } from './outils-application';
+import {
+  ajouterDansStore,
+  attendreTexte,
+  creerProprietaire,
+  lireStore,
+  preparerApplication,
+  retourFenetre,
+  titreAccueil,
+} from './outils-application';
 import { ouvrirApplication, sansErreur } from './outils-modules';
 import { nouveauContexte } from './support/chromium';
 import { brancherHote } from './support/hote-page';
@@ -41,7 +49,14 @@ function chiffrerAvecNode(contenu: object, phrase: string): FichierSauvegarde {
   const c = createCipheriv('aes-256-gcm', pbkdf2Sync(phrase, sel, 600_000, 32, 'sha256'), iv);
   const chiffre = Buffer.concat([c.update(JSON.stringify(contenu), 'utf8'), c.final(), c.getAuthTag()]);
   // No `iterations` field: the application reads it as 600,000.
-  return { version: 1, algorithme: 'AES-256-GCM', kdf: 'PBKDF2-SHA-256', sel: [...sel], iv: [...iv], donnees: [...chiffre] };
+  return {
+    version: 1,
+    algorithme: 'AES-256-GCM',
+    kdf: 'PBKDF2-SHA-256',
+    sel: [...sel],
+    iv: [...iv],
+    donnees: [...chiffre],
+  };
 }
 
 async function ouvrirParametres(page: Page): Promise<void> {
@@ -69,7 +84,11 @@ async function exporter(page: Page, phrase: string): Promise<{ nom: string; text
   ]);
   const nom = telechargement.suggestedFilename();
   const texte = readFileSync(await telechargement.path(), 'utf8');
-  await attendreTexte(page, 'message-parametres', `Sauvegarde chiffrée AES-256-GCM créée. Fichier « ${nom} » téléchargé.`);
+  await attendreTexte(
+    page,
+    'message-parametres',
+    `Sauvegarde chiffrée AES-256-GCM créée. Fichier « ${nom} » téléchargé.`,
+  );
   expect(await dialogue(page).count()).toBe(0);
   return { nom, texte };
 }
@@ -88,7 +107,8 @@ async function restaurer(page: Page, texte: string, phrase: string): Promise<voi
   const resume = page.getByTestId('resume-restauration');
   await Promise.race([resume.waitFor(), page.getByTestId('erreur-sauvegarde').waitFor()]);
   if ((await resume.count()) === 0) return;
-  if ((await page.getByTestId('alerte-base-recente').count()) > 0) await page.getByTestId('alerte-base-recente').locator('input').check();
+  if ((await page.getByTestId('alerte-base-recente').count()) > 0)
+    await page.getByTestId('alerte-base-recente').locator('input').check();
   await page.getByTestId('confirmer-sauvegarde').click();
 }
 
@@ -124,14 +144,19 @@ describe('sauvegarde chiffrée', () => {
     expect(telechargements).toEqual([]);
 
     const a = await exporter(page, PHRASE);
-    expect(a.nom).toMatch(/^viz-sauvegarde-\d{13}\.zephal\.json$/);
+    expect(a.nom).toMatch(/^sauvegarde-\d\d-\d\d-\d{4}-\d{4}\.zephal\.json$/);
     const fichierA = JSON.parse(a.texte) as FichierSauvegarde;
     expect(a.texte).toBe(JSON.stringify(fichierA, null, 2));
-    expect(fichierA).toMatchObject({ version: 1, algorithme: 'AES-256-GCM', kdf: 'PBKDF2-SHA-256', iterations: 600000 });
+    expect(fichierA).toMatchObject({
+      version: 1,
+      algorithme: 'AES-256-GCM',
+      kdf: 'PBKDF2-SHA-256',
+      iterations: 600000,
+    });
     const contenu = dechiffrerAvecNode(fichierA, PHRASE);
-    expect(Object.keys(contenu)).toEqual(['application', 'exporte_le', 'structure', ...TABLES]);
+    expect(Object.keys(contenu)).toEqual(['application', 'exporte_le', 'structure', ...TABLES, 'modeles_preparation']);
     expect(contenu.application).toBe('com.zephal.trelmo');
-    expect(contenu.exporte_le).toBe(new Date(Number(/\d{13}/.exec(a.nom)![0])).toISOString());
+    expect(Date.now() - Date.parse(contenu.exporte_le as string)).toBeLessThan(120_000);
     expect(contenu.structure).toMatchObject({ nomOrganisme: 'Mon Entreprise', devise: 'FCFA' });
     expect(TABLES.map((t) => (contenu[t] as unknown[]).length)).toEqual([3, 3, 3, 3, 3]);
 
@@ -185,18 +210,21 @@ describe('sauvegarde chiffrée', () => {
       est_exemple: false,
       est_formation: false,
     });
-    await page.getByTestId('fichier-restaurer-sauvegarde').setInputFiles({ name: 's.json', mimeType: 'application/json', buffer: Buffer.from(a.texte) });
+    await page
+      .getByTestId('fichier-restaurer-sauvegarde')
+      .setInputFiles({ name: 's.json', mimeType: 'application/json', buffer: Buffer.from(a.texte) });
     await page.getByTestId('input-phrase-sauvegarde').fill(PHRASE);
     await page.getByTestId('confirmer-sauvegarde').click();
     await page.getByTestId('alerte-base-recente').waitFor();
-    expect(await page.getByTestId('resume-restauration').locator('tbody tr').nth(4).locator('td').allTextContents()).toEqual([
-      'Budget voyage, change et dépenses',
-      '3',
-      '4',
-    ]);
+    expect(
+      await page.getByTestId('resume-restauration').locator('tbody tr').nth(4).locator('td').allTextContents(),
+    ).toEqual(['Budget voyage, change et dépenses', '3', '4']);
     expect(await page.getByTestId('confirmer-sauvegarde').isDisabled()).toBe(true);
     await page.getByTestId('alerte-base-recente').locator('input').check();
-    const [securite] = await Promise.all([page.waitForEvent('download'), page.getByTestId('confirmer-sauvegarde').click()]);
+    const [securite] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByTestId('confirmer-sauvegarde').click(),
+    ]);
     expect(securite.suggestedFilename()).toMatch(/^sauvegarde-avant-restauration-\d{13}\.zephal\.json$/);
     const copie = dechiffrerAvecNode(JSON.parse(readFileSync(await securite.path(), 'utf8')), PHRASE);
     expect((copie.budget_voyage as { id: string }[]).map((f) => f.id)).toContain('apres');
@@ -267,12 +295,18 @@ describe('sauvegarde chiffrée avec l’hôte de bureau', () => {
     await page.getByTestId('input-phrase-confirmation').fill(PHRASE);
     await page.getByTestId('confirmer-sauvegarde').click();
     const dossier = join(hote.maison, 'Documents', 'ZEPHAL Trelmo Pro');
-    await attendreTexte(page, 'message-parametres', `Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : ${dossier}/viz-sauvegarde-`);
+    await attendreTexte(
+      page,
+      'message-parametres',
+      `Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : ${dossier}/sauvegarde-`,
+    );
     const message = (await page.getByTestId('message-parametres').locator('span').textContent()) ?? '';
     const chemin = message.replace('Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : ', '');
-    expect(chemin).toMatch(/\/viz-sauvegarde-\d{13}\.zephal\.json$/);
+    expect(chemin).toMatch(/\/sauvegarde-\d\d-\d\d-\d{4}-\d{4}\.zephal\.json$/);
     const texte = readFileSync(chemin, 'utf8');
-    expect(TABLES.map((t) => (dechiffrerAvecNode(JSON.parse(texte), PHRASE)[t] as unknown[]).length)).toEqual([3, 3, 3, 3, 3]);
+    expect(TABLES.map((t) => (dechiffrerAvecNode(JSON.parse(texte), PHRASE)[t] as unknown[]).length)).toEqual([
+      3, 3, 3, 3, 3,
+    ]);
     expect(hote.ouvertures()).toEqual([]);
 
     await page.getByTestId('btn-effacer-exemples').click();

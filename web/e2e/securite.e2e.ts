@@ -22,7 +22,12 @@ describe('owner initialisation, PIN lock and roles', () => {
     expect(await titreAccueil(page)).toBe('Tableau de bord — Mon Entreprise');
 
     const [compte] = await lireStore(page, 'comptes');
-    expect(compte).toMatchObject({ identifiant: 'Proprio Awa', nom_complet: 'Proprio Awa', role: 'proprietaire', actif: true });
+    expect(compte).toMatchObject({
+      identifiant: 'Proprio Awa',
+      nom_complet: 'Proprio Awa',
+      role: 'proprietaire',
+      actif: true,
+    });
     expect(compte.pin_hash_hex).toBe(hashReference('482915', compte.sel_hex as string));
     const [structure] = await lireStore(page, 'parametres');
     expect(structure.valeur).toMatchObject({
@@ -35,7 +40,9 @@ describe('owner initialisation, PIN lock and roles', () => {
     await page.getByTestId('nav-journal').click();
     await page.getByTestId('btn-verifier-journal').click();
     await attendreTexte(page, 'resultat-journal', 'Chaîne SHA-256 intacte (1 entrées).');
-    expect(await page.locator('[data-testid="ecran-journal"] tbody tr td:nth-child(3)').allTextContents()).toEqual(['INITIALISATION']);
+    expect(await page.locator('[data-testid="ecran-journal"] tbody tr td:nth-child(3)').allTextContents()).toEqual([
+      'INITIALISATION',
+    ]);
 
     await page.reload();
     await page.getByTestId('accueil').waitFor();
@@ -43,7 +50,11 @@ describe('owner initialisation, PIN lock and roles', () => {
     // A new window session of the same browser profile asks for the PIN.
     const autre = await contexte.newPage();
     await autre.goto(env.serveur.url + '/');
-    await attendreTexte(autre, 'ecran-connexion', /Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales\./);
+    await attendreTexte(
+      autre,
+      'ecran-connexion',
+      /Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales\./,
+    );
     await deverrouiller(autre, 'proprio awa', '000000');
     await attendreTexte(autre, 'erreur-connexion', 'Code PIN incorrect. Veuillez réessayer.');
     expect(await autre.getByTestId('login-pin').inputValue()).toBe('');
@@ -113,7 +124,7 @@ describe('owner initialisation, PIN lock and roles', () => {
 
   it('hashes and makes identifiers on a page that is not a secure context', async () => {
     const contexte = await nouveauContexte(env.navigateur);
-    // Counts the workers the page starts: the library PBKDF2 must run off the interface thread.
+    // Counts the PBKDF2 workers the page starts: the library PBKDF2 must run off the interface thread.
     await contexte.addInitScript(() => {
       const Origine = window.Worker;
       const w = window as unknown as { __workers: number };
@@ -121,17 +132,15 @@ describe('owner initialisation, PIN lock and roles', () => {
       window.Worker = class extends Origine {
         constructor(url: string | URL, options?: WorkerOptions) {
           super(url, options);
-          w.__workers++;
+          if (String(url).includes('pbkdf2')) w.__workers++;
         }
       };
     });
     const page = await contexte.newPage();
     await page.goto(env.serveur.url.replace('127.0.0.1', 'zephal-lan.test') + '/');
-    expect(await page.evaluate(() => [window.isSecureContext, typeof crypto.subtle, typeof crypto.randomUUID])).toEqual([
-      false,
-      'undefined',
-      'undefined',
-    ]);
+    expect(await page.evaluate(() => [window.isSecureContext, typeof crypto.subtle, typeof crypto.randomUUID])).toEqual(
+      [false, 'undefined', 'undefined'],
+    );
     await creerProprietaire(page, '918273', 'Élodie');
     const [compte] = await lireStore(page, 'comptes');
     expect(compte.id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);

@@ -6,7 +6,8 @@ import { nouveauContexte } from './support/chromium';
 import { DOSSIER_WEB } from './support/page-de-test';
 import { creerProprietaire, retourFenetre, preparerApplication, titreAccueil } from './outils-application';
 
-const estTelephone = (page: Page) => page.evaluate(() => document.documentElement.classList.contains('zephal-apk-phone'));
+const estTelephone = (page: Page) =>
+  page.evaluate(() => document.documentElement.classList.contains('zephal-apk-phone'));
 const visible = (page: Page, testId: string) => page.getByTestId(testId).isVisible();
 
 describe('shell: navigation, layouts and themes', () => {
@@ -30,14 +31,19 @@ describe('shell: navigation, layouts and themes', () => {
     await page.getByTestId('bouton-menu-mobile').click();
     await page.getByTestId('drawer-modules').waitFor();
     await page.getByTestId('btn-retour-header').click();
-    expect([await page.getByTestId('drawer-modules').count(), await visible(page, 'ecran-parametres')]).toEqual([0, true]);
+    expect([await page.getByTestId('drawer-modules').count(), await visible(page, 'ecran-parametres')]).toEqual([
+      0,
+      true,
+    ]);
 
     await page.getByTestId('btn-retour-header').click();
     expect(await page.locator('[data-testid="ecran-module"] h2').textContent()).toBe('Vols, hôtels et transferts');
     await retourFenetre(page);
     await page.getByTestId('ecran-aide').waitFor(); // "aide" twice in a row was pushed once
     await retourFenetre(page);
-    expect(await page.locator('[data-testid="ecran-module"] h2').textContent()).toBe('Dossier visa et pièces officielles');
+    expect(await page.locator('[data-testid="ecran-module"] h2').textContent()).toBe(
+      'Dossier visa et pièces officielles',
+    );
     await retourFenetre(page);
     await page.getByTestId('accueil').waitFor();
     await retourFenetre(page); // nothing before home
@@ -63,7 +69,11 @@ describe('shell: navigation, layouts and themes', () => {
     expect(await estTelephone(page)).toBe(false);
     await bureau.close();
 
-    const tactile = await nouveauContexte(env.navigateur, { viewport: { width: 900, height: 450 }, hasTouch: true, isMobile: true });
+    const tactile = await nouveauContexte(env.navigateur, {
+      viewport: { width: 900, height: 450 },
+      hasTouch: true,
+      isMobile: true,
+    });
     const paysage = await tactile.newPage();
     await paysage.goto(env.serveur.url + '/');
     await paysage.getByTestId('bouton-creer-proprietaire').waitFor();
@@ -101,7 +111,9 @@ describe('shell: navigation, layouts and themes', () => {
     await page.getByTestId('btn-nav-plus').click();
     await page.getByTestId('plus-parametres').click();
     await page.getByTestId('param-nom-org').focus();
-    await expect.poll(() => page.evaluate(() => document.documentElement.classList.contains('zephal-kb-open'))).toBe(true);
+    await expect
+      .poll(() => page.evaluate(() => document.documentElement.classList.contains('zephal-kb-open')))
+      .toBe(true);
     await contexte.close();
   });
 
@@ -130,10 +142,12 @@ describe('shell: navigation, layouts and themes', () => {
       await page.screenshot({ path: join(dossier, `accueil-${nom}-sombre.png`) });
 
       const id = await page.evaluate(() => sessionStorage.getItem('zephal-session-uid'));
-      expect(await page.evaluate((c) => [localStorage.getItem('zephal-theme'), localStorage.getItem(`zephal-theme-${c}`)], id)).toEqual([
-        'sombre',
-        'sombre',
-      ]);
+      expect(
+        await page.evaluate(
+          (c) => [localStorage.getItem('zephal-theme'), localStorage.getItem(`zephal-theme-${c}`)],
+          id,
+        ),
+      ).toEqual(['sombre', 'sombre']);
       await page.reload();
       await page.getByTestId('accueil').waitFor();
       expect(await page.evaluate(() => document.documentElement.dataset.theme)).toBe('sombre');

@@ -2,15 +2,14 @@
 // deadline screen. The records are read only when the account has not seen it today.
 import { useEffect, useState } from 'react';
 import { dateDuJour } from '../core/dates/dates';
-import { obtenirBaseLocale } from '../core/db';
 import { useShell } from '../core/ecran/contexte';
 import { DEVISE_PAR_DEFAUT } from '../core/montants';
 import { stockageLocal } from '../core/stockage';
 import { useEquipe, useEtatClient } from '../team/ecrans/contexte-equipe';
 import { avisDuJour, marquerAvisVu } from './avis';
 import { jourDuJour } from './jours';
-import { lireTablesModules } from './lecture';
-import { calculerEcheances } from './regles';
+import { texteEnRetard } from './sorties';
+import { lireTablesPartagees, relacherTablesPartagees, tableauDe, useTableau } from './useTableau';
 
 export interface ProprietesAvis {
   compteId: string;
@@ -37,10 +36,12 @@ export function AvisEcheances({ compteId, masque, ouvrirEcheances }: ProprietesA
     }
     if (client && !tablesClient) return;
     let annule = false;
-    (client ? Promise.resolve(tablesClient ?? {}) : lireTablesModules(obtenirBaseLocale()))
+    // The same read and computation as the dashboard's cards, made once for both.
+    (client ? Promise.resolve(tablesClient ?? {}) : lireTablesPartagees(s.comptages))
       .then((tables) => {
         if (annule) return;
-        const enRetard = calculerEcheances({ tables, aujourdhui: jourDuJour(), devise }).filter((e) => e.severite === 'En retard').length;
+        const enRetard = tableauDe(tables, jourDuJour(), devise).comptes['En retard'];
+        relacherTablesPartagees();
         const texte = avisDuJour(stockageLocal(), compteId, aujourdhui, enRetard);
         setVerifie(compteId);
         if (texte) {
@@ -54,9 +55,29 @@ export function AvisEcheances({ compteId, masque, ouvrirEcheances }: ProprietesA
     return () => {
       annule = true;
     };
-  }, [compteId, verifie, client, tablesClient, devise]);
+  }, [compteId, verifie, client, tablesClient, devise, s.comptages]);
 
   if (!avis || masque) return null;
+  return <AvisOuvert texteInitial={avis} fermer={() => setAvis(null)} ouvrirEcheances={ouvrirEcheances} />;
+}
+
+/**
+ * The open notice. Its count is the dashboard's own (the same computation as the chips and cards, read
+ * again after every change), so that an item done meanwhile leaves it; it goes once nothing is late.
+ */
+function AvisOuvert({
+  texteInitial,
+  fermer,
+  ouvrirEcheances,
+}: {
+  texteInitial: string;
+  fermer(): void;
+  ouvrirEcheances(): void;
+}) {
+  const tableau = useTableau();
+  const enRetard = tableau?.comptes['En retard'];
+  if (enRetard === 0) return null;
+  const avis = enRetard === undefined ? texteInitial : texteEnRetard(enRetard);
   return (
     <div className="zephal-info zephal-avis-echeances" role="status" data-testid="avis-echeances">
       <span>
@@ -68,13 +89,13 @@ export function AvisEcheances({ compteId, masque, ouvrirEcheances }: ProprietesA
           className="zephal-btn"
           data-testid="avis-echeances-ouvrir"
           onClick={() => {
-            setAvis(null);
+            fermer();
             ouvrirEcheances();
           }}
         >
           Voir les échéances
         </button>
-        <button type="button" className="zephal-btn discret" data-testid="avis-echeances-fermer" onClick={() => setAvis(null)}>
+        <button type="button" className="zephal-btn discret" data-testid="avis-echeances-fermer" onClick={fermer}>
           Fermer
         </button>
       </span>

@@ -3,22 +3,20 @@
 import { useEffect, useMemo, useState } from 'react';
 import { Icone } from '../core/Icone';
 import { useShell } from '../core/ecran/contexte';
-import { hotePresent, invoquerHote } from '../core/hote';
 import { DEVISE_PAR_DEFAUT } from '../core/montants';
-import { base64DepuisTexte } from '../documents/base64';
-import { enregistrerFichier } from '../documents/livraison';
-import { exporterPdf, messageErreurExport, prechaufferMoteurPdf } from '../documents/pdf-export';
+import { base64DepuisTexte } from '../core/services/base64';
+import { enregistrerFichier } from '../core/services/livraison';
+import { prechaufferMoteurPdf } from '../documents/pdf-client';
+import { exporterPdf, messageErreurExport } from '../documents/pdf-export';
+import { ouvrirWhatsApp } from '../core/services/whatsapp';
 import { calendrierIcs } from './ics';
 import { CLASSE_SEVERITE, ID_SEVERITE, pluriel } from './presentation';
 import { SEVERITES, type Echeance } from './regles';
-import {
-  lienWhatsAppSansDestinataire,
-  nomFichierEcheancier,
-  requeteEcheancier,
-  resumeWhatsApp,
-  type VoyageResume,
-} from './sorties';
+import { nomFichierEcheancier, requeteEcheancier, resumeWhatsApp, type VoyageResume } from './sorties';
 import { LigneEcheance } from './TableauVoyages';
+import { BadgeDossier } from './BadgeDossier';
+import type { DossierVisa } from './dossier-visa';
+import { prendreVoyageDemande } from './voyage-demande';
 import { useTableau } from './useTableau';
 
 const TOUS = '';
@@ -29,16 +27,7 @@ const MIME_ICS = 'text/calendar;charset=utf-8';
 interface Groupe {
   voyage: VoyageResume;
   echeances: Echeance[];
-}
-
-/** Opens the click-to-chat link through the host, else in a new window. */
-async function ouvrirLien(url: string): Promise<void> {
-  if (hotePresent() && (await invoquerHote('ouvrir_url_externe', { url })).ok) return;
-  try {
-    window.open(url, '_blank', 'noopener,noreferrer');
-  } catch {
-    // A refused window changes nothing: the message below still tells what to do.
-  }
+  dossier?: DossierVisa;
 }
 
 /**
@@ -53,7 +42,7 @@ function numeroOrganisation(structure: object): string | undefined {
 export default function EcranEcheances() {
   const s = useShell();
   const tableau = useTableau();
-  const [filtre, setFiltre] = useState(TOUS);
+  const [filtre, setFiltre] = useState(() => prendreVoyageDemande() ?? TOUS);
   const [message, setMessage] = useState('');
   const [occupe, setOccupe] = useState(false);
   const [nombreGroupes, setNombreGroupes] = useState(GROUPES_PAR_PAGE);
@@ -65,7 +54,11 @@ export default function EcranEcheances() {
     if (!tableau) return [];
     const parCode = new Map<string, Groupe>();
     for (const c of tableau.cartes) {
-      parCode.set(c.code, { voyage: { code: c.code, destination: c.destination, dateDepart: c.dateDepart }, echeances: [] });
+      parCode.set(c.code, {
+        voyage: { code: c.code, destination: c.destination, dateDepart: c.dateDepart },
+        echeances: [],
+        dossier: c.dossier,
+      });
     }
     for (const e of tableau.echeances) {
       let g = parCode.get(e.codeVoyage);
@@ -94,23 +87,37 @@ export default function EcranEcheances() {
     }
   };
 
+  // Exports cover every item to come of the trips chosen; the 30-day window is the screen's.
+  const echeancesAExporter = () => (tableau?.futures ?? []).filter((e) => filtre === TOUS || e.codeVoyage === filtre);
+
   const exporterEcheancier = () =>
     executer(async () => {
-      const requete = requeteEcheancier(echeancesVisibles, { ...s.structure, devise }, voyageFiltre);
+      const requete = requeteEcheancier(echeancesAExporter(), { ...s.structure, devise }, voyageFiltre);
       return (await exporterPdf(requete, nomFichierEcheancier(voyageFiltre?.code ?? null, 'pdf'))).message;
     });
 
   const exporterCalendrier = () =>
     executer(async () => {
       const nom = voyageFiltre ? `Échéances ${voyageFiltre.code}` : 'Échéances des voyages';
-      const texte = calendrierIcs(echeancesVisibles, { nom, maintenant: new Date() });
-      return (await enregistrerFichier(nomFichierEcheancier(voyageFiltre?.code ?? null, 'ics'), MIME_ICS, base64DepuisTexte(texte))).message;
+      const texte = calendrierIcs(echeancesAExporter(), { nom, maintenant: new Date() });
+      return (
+        await enregistrerFichier(
+          nomFichierEcheancier(voyageFiltre?.code ?? null, 'ics'),
+          MIME_ICS,
+          base64DepuisTexte(texte),
+        )
+      ).message;
     });
 
   const envoyerWhatsApp = (voyage: VoyageResume) => {
     const texte = resumeWhatsApp(tableau?.echeances ?? [], s.structure, voyage);
-    void ouvrirLien(lienWhatsAppSansDestinataire(texte, numeroOrganisation(s.structure)));
-    setMessage('WhatsApp ouvert avec les échéances en retard et urgentes du voyage : choisissez le contact puis appuyez sur Envoyer.');
+    void ouvrirWhatsApp(texte, numeroOrganisation(s.structure)).then((r) =>
+      setMessage(
+        r.ok
+          ? 'WhatsApp ouvert avec les échéances en retard et urgentes du voyage : choisissez le contact puis appuyez sur Envoyer.'
+          : r.message,
+      ),
+    );
   };
 
   return (
@@ -119,7 +126,9 @@ export default function EcranEcheances() {
         <div>
           <h2 className="zephal-ecran-titre">Échéances</h2>
           <p className="zephal-muted zephal-sous-titre" data-testid="compte-echeances">
-            {tableau ? `${pluriel(echeancesVisibles.length, 'échéance')} dans les 30 prochains jours ou en retard` : 'Chargement…'}
+            {tableau
+              ? `${pluriel(echeancesVisibles.length, 'échéance')} dans les 30 prochains jours ou en retard`
+              : 'Chargement…'}
           </p>
         </div>
       </div>
@@ -141,11 +150,23 @@ export default function EcranEcheances() {
             ))}
           </select>
         </label>
-        <button type="button" className="zephal-btn" data-testid="pdf-echeances" disabled={occupe || !tableau} onClick={exporterEcheancier}>
+        <button
+          type="button"
+          className="zephal-btn"
+          data-testid="pdf-echeances"
+          disabled={occupe || !tableau}
+          onClick={exporterEcheancier}
+        >
           <Icone nom="pdf" />
           Échéancier PDF
         </button>
-        <button type="button" className="zephal-btn" data-testid="ics-echeances" disabled={occupe || !tableau} onClick={exporterCalendrier}>
+        <button
+          type="button"
+          className="zephal-btn"
+          data-testid="ics-echeances"
+          disabled={occupe || !tableau}
+          onClick={exporterCalendrier}
+        >
           <Icone nom="calendrier" />
           Calendrier (.ics)
         </button>
@@ -160,7 +181,11 @@ export default function EcranEcheances() {
       )}
       {tableau && visibles.length === 0 && <p className="zephal-muted">Aucun voyage en préparation.</p>}
       {visibles.slice(0, nombreGroupes).map((g) => (
-        <section key={g.voyage.code} className="zephal-card zephal-groupe-echeances" data-testid={`groupe-echeances-${g.voyage.code}`}>
+        <section
+          key={g.voyage.code}
+          className="zephal-card zephal-groupe-echeances"
+          data-testid={`groupe-echeances-${g.voyage.code}`}
+        >
           <header className="zephal-groupe-echeances-entete">
             <h3>
               {g.voyage.code || 'Sans voyage'}
@@ -178,6 +203,7 @@ export default function EcranEcheances() {
               </button>
             )}
           </header>
+          {g.dossier && <BadgeDossier dossier={g.dossier} code={g.voyage.code} raisons />}
           {g.echeances.length === 0 && <p className="zephal-muted">Aucune échéance dans les 30 prochains jours.</p>}
           {SEVERITES.map((severite) => {
             const liste = g.echeances.filter((e) => e.severite === severite);

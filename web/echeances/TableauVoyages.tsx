@@ -1,7 +1,8 @@
 // Home dashboard section: the counts of late and urgent items, then one card per trip in preparation
 // with its countdown, money raised, progress in the other modules and next deadlines. Read-only: every
 // role sees it, and each item opens its record.
-import { useEffect } from 'react';
+import { useEffect, type ReactNode } from 'react';
+import { BadgeDossier } from './BadgeDossier';
 import { Icone } from '../core/Icone';
 import { formaterMontant } from '../core/montants';
 import { CLASSE_SEVERITE, ID_SEVERITE, pluriel } from './presentation';
@@ -12,7 +13,10 @@ export interface ProprietesTableauVoyages {
   tableau: Tableau | null;
   devise: string;
   ouvrirFiche(moduleId: string, ficheId: string): void;
-  ouvrirEcheances(): void;
+  /** The Échéances screen, on one trip's items when a code is given. */
+  ouvrirEcheances(codeVoyage?: string): void;
+  /** Actions the composition adds under a card (applying a template), by role and device. */
+  actionsCarte?(carte: CarteVoyage): ReactNode;
 }
 
 export function LigneEcheance({ e, ouvrir }: { e: Echeance; ouvrir(moduleId: string, ficheId: string): void }) {
@@ -44,7 +48,12 @@ function Progression({ libelle, a, testId }: { libelle: string; a: Avancement; t
   );
 }
 
-function Carte({ c, devise, ouvrirFiche }: { c: CarteVoyage; devise: string; ouvrirFiche: ProprietesTableauVoyages['ouvrirFiche'] }) {
+type ProprietesCarte = { c: CarteVoyage; devise: string; actions?: ReactNode } & Pick<
+  ProprietesTableauVoyages,
+  'ouvrirFiche' | 'ouvrirEcheances'
+>;
+
+function Carte({ c, devise, ouvrirFiche, ouvrirEcheances, actions }: ProprietesCarte) {
   const part = partFinancee(c);
   const pourcent = Math.round(part * 100);
   return (
@@ -74,6 +83,11 @@ function Carte({ c, devise, ouvrirFiche }: { c: CarteVoyage; devise: string; ouv
             {formaterMontant(c.finance, devise)} / {formaterMontant(c.attendu, devise)}
           </span>
         </div>
+        {c.sansTaux && (
+          <p className="zephal-note-sans-taux" data-testid={`sans-taux-${c.code}`}>
+            Taux de change manquant : montant en devise non compté
+          </p>
+        )}
         <div
           className={`zephal-barre-financement${part >= 1 ? ' complet' : ''}`}
           role="progressbar"
@@ -85,20 +99,35 @@ function Carte({ c, devise, ouvrirFiche }: { c: CarteVoyage; devise: string; ouv
           <span style={{ width: `${pourcent}%` }} />
         </div>
       </div>
+      <BadgeDossier dossier={c.dossier} code={c.code} />
       <ul className="zephal-avancements">
         <Progression libelle="Pièces visa" a={c.pieces} testId={`pieces-${c.code}`} />
         <Progression libelle="Réservations" a={c.reservations} testId={`reservations-${c.code}`} />
         <Progression libelle="Préparatifs" a={c.preparatifs} testId={`preparatifs-${c.code}`} />
       </ul>
       {c.prochaines.length > 0 ? (
-        <ul className="zephal-echeances-liste">
-          {c.prochaines.map((e) => (
-            <LigneEcheance key={e.cle} e={e} ouvrir={ouvrirFiche} />
-          ))}
-        </ul>
+        <>
+          <ul className="zephal-echeances-liste">
+            {[...c.prochaines, ...c.alertesValidite].map((e) => (
+              <LigneEcheance key={e.cle} e={e} ouvrir={ouvrirFiche} />
+            ))}
+          </ul>
+          {c.autresEcheances - c.alertesValidite.length > 0 && (
+            <button
+              type="button"
+              className="zephal-btn discret"
+              data-testid={`autres-echeances-${c.code}`}
+              onClick={() => ouvrirEcheances(c.code)}
+            >
+              +{c.autresEcheances - c.alertesValidite.length}{' '}
+              {c.autresEcheances - c.alertesValidite.length > 1 ? 'autres' : 'autre'}
+            </button>
+          )}
+        </>
       ) : (
         <p className="zephal-muted zephal-carte-voyage-vide">Aucune échéance dans les 30 prochains jours.</p>
       )}
+      {actions}
     </article>
   );
 }
@@ -128,7 +157,12 @@ export function TableauVoyages(p: ProprietesTableauVoyages) {
         <span className={`zephal-compte-echeances ${ID_SEVERITE.Urgent}`} data-testid="compte-urgent">
           {pluriel(comptes.Urgent, 'urgente', 'urgentes')} (7 jours)
         </span>
-        <button type="button" className="zephal-btn discret" data-testid="ouvrir-echeances" onClick={p.ouvrirEcheances}>
+        <button
+          type="button"
+          className="zephal-btn discret"
+          data-testid="ouvrir-echeances"
+          onClick={() => p.ouvrirEcheances()}
+        >
           <Icone nom="calendrier" />
           Toutes les échéances
         </button>
@@ -139,14 +173,22 @@ export function TableauVoyages(p: ProprietesTableauVoyages) {
       ) : (
         <div className="zephal-cartes-voyages">
           {tableau.cartes.slice(0, CARTES_ACCUEIL_MAX).map((c) => (
-            <Carte key={c.ficheId || c.code} c={c} devise={p.devise} ouvrirFiche={p.ouvrirFiche} />
+            <Carte
+              key={c.ficheId || c.code}
+              c={c}
+              devise={p.devise}
+              ouvrirFiche={p.ouvrirFiche}
+              ouvrirEcheances={p.ouvrirEcheances}
+              actions={p.actionsCarte?.(c)}
+            />
           ))}
         </div>
       )}
       {tableau.cartes.length > CARTES_ACCUEIL_MAX && (
         <p className="zephal-muted" data-testid="autres-voyages">
-          {pluriel(tableau.cartes.length - CARTES_ACCUEIL_MAX, 'autre voyage', 'autres voyages')} en préparation, au départ plus lointain :{' '}
-          <button type="button" className="zephal-btn discret" onClick={p.ouvrirEcheances}>
+          {pluriel(tableau.cartes.length - CARTES_ACCUEIL_MAX, 'autre voyage', 'autres voyages')} en préparation, au
+          départ plus lointain :{' '}
+          <button type="button" className="zephal-btn discret" onClick={() => p.ouvrirEcheances()}>
             voir toutes les échéances
           </button>
         </p>

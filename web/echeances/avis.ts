@@ -6,7 +6,12 @@ import { texteEnRetard } from './sorties';
 export const cleAvis = (compteId: string) => `zephal-avis-echeances-${compteId}-v1`;
 
 /** The notice's text, or null when nothing is late or the account saw it today. */
-export function avisDuJour(stockage: Stockage | null, compteId: string, aujourdhui: string, enRetard: number): string | null {
+export function avisDuJour(
+  stockage: Stockage | null,
+  compteId: string,
+  aujourdhui: string,
+  enRetard: number,
+): string | null {
   if (enRetard <= 0) return null;
   try {
     if (stockage?.getItem(cleAvis(compteId)) === aujourdhui) return null;

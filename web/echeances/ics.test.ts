@@ -6,7 +6,11 @@ import type { Echeance } from './regles';
 const octets = (t: string) => new TextEncoder().encode(t).length;
 
 /** Unfolds and splits like a calendar program does. */
-const lignesLogiques = (ics: string) => ics.replace(/\r\n /g, '').split('\r\n').filter((l) => l !== '');
+const lignesLogiques = (ics: string) =>
+  ics
+    .replace(/\r\n /g, '')
+    .split('\r\n')
+    .filter((l) => l !== '');
 
 const echeance = (e: Partial<Echeance> = {}): Echeance => ({
   cle: 'module2:abc:rdv_visa',
@@ -79,6 +83,10 @@ describe('iCalendar writer', () => {
         'X-WR-CALNAME:Échéances VIZ-1',
       ]),
     );
+    // Each event reminds a week and a day ahead.
+    const premier = lignes.slice(lignes.indexOf('BEGIN:VEVENT'), lignes.indexOf('END:VEVENT'));
+    expect(premier.filter((l) => l.startsWith('TRIGGER:'))).toEqual(['TRIGGER:-P7D', 'TRIGGER:-P1D']);
+    expect(premier.filter((l) => l === 'BEGIN:VALARM')).toHaveLength(2);
     // A second export names the same events.
     const encore = calendrierIcs([echeance()], { nom: 'x', maintenant: new Date('2027-03-02T08:00:00Z') });
     expect(lignesLogiques(encore)).toContain('UID:module2:abc:rdv_visa@com.zephal.trelmo');

@@ -1,5 +1,5 @@
 // A small iCalendar (RFC 5545) writer for deadlines: one all-day event per item, so that phones and
-// calendar programs import them. Only what those programs need: CRLF line ends, lines folded at 75
+// calendar programs import them, with a reminder 7 days and 1 day before. Only what those programs need: CRLF line ends, lines folded at 75
 // octets without cutting a UTF-8 character, TEXT values escaped, a UTC stamp and stable UIDs so that a
 // second import updates the events instead of doubling them.
 import { IDENTITE_PRODUIT } from '../core/identite';
@@ -47,8 +47,14 @@ export function plierLigne(ligne: string): string {
 
 /** "AAAAMMJJTHHMMSSZ" of an instant, in UTC. */
 export function horodatageUtc(instant: Date): string {
-  return instant.toISOString().replace(/\.\d{3}Z$/, 'Z').replace(/[-:]/g, '');
+  return instant
+    .toISOString()
+    .replace(/\.\d{3}Z$/, 'Z')
+    .replace(/[-:]/g, '');
 }
+
+/** Reminders before each item: a week ahead, to act, and the day before. */
+const RAPPELS = ['-P7D', '-P1D'] as const;
 
 /** Domain part of the UIDs: the product's package identifier, so they never clash with another program's. */
 const DOMAINE_UID = IDENTITE_PRODUIT.identifiantPaquet;
@@ -82,6 +88,13 @@ export function calendrierIcs(echeances: readonly Echeance[], options: OptionsCa
       `DESCRIPTION:${echapperTexte(`${e.severite} · Voyage ${e.codeVoyage || '—'} · Réf. ${e.reference}`)}`,
       `CATEGORIES:${echapperTexte(e.severite)}`,
       'TRANSP:TRANSPARENT',
+      ...RAPPELS.flatMap((avance) => [
+        'BEGIN:VALARM',
+        'ACTION:DISPLAY',
+        `DESCRIPTION:${echapperTexte(e.phrase)}`,
+        `TRIGGER:${avance}`,
+        'END:VALARM',
+      ]),
       'END:VEVENT',
     );
   }

@@ -10,7 +10,12 @@ import { MODULE_BUDGET } from '../core/catalogue/module5';
 import type { DefinitionModule, IdModule, ValeursFiche } from '../core/catalogue/types';
 import { nombreOuZero } from '../core/catalogue/valeurs';
 import { formaterMontant } from '../core/montants';
+import { ficheSansTaux, texteMontantFiche } from '../core/devises/affichage';
 import { ajouterMois, dateDepuisJour, jourDepuisDate } from './jours';
+import { texteOuNombre } from '../core/valeurs-lues';
+import { estAnnulee, indexerVoyages, STATUT_VOYAGE_EFFECTUE } from '../core/catalogue/voyages-actifs';
+
+export { estAnnulee, indexerVoyages, voyageActif, type IndexVoyages } from '../core/catalogue/voyages-actifs';
 
 /** Most embassies want a passport valid this many months after the return. */
 export const MOIS_VALIDITE_PASSEPORT_APRES_RETOUR = 6;
@@ -29,7 +34,7 @@ export const SEVERITES: readonly Severite[] = ['En retard', 'Urgent', 'À venir'
 
 /** Status options of the catalogue that the rules read (a test checks each is an option of its module). */
 export const STATUTS = {
-  voyageEffectue: 'Effectué',
+  voyageEffectue: STATUT_VOYAGE_EFFECTUE,
   voyageEnPreparation: 'En préparation',
   pieceValidee: 'Validé',
   reservationConfirmee: 'Confirmé',
@@ -107,6 +112,8 @@ export interface EntreeEcheances {
   /** Today as a day number (`jourDuJour`). */
   aujourdhui: number;
   devise: string;
+  /** "fenetre" (the dashboard): items up to 30 days away; "toutes" (exports): every item to come. */
+  portee?: 'fenetre' | 'toutes';
 }
 
 /** Severity of a deadline `joursRestants` days away, or null when it is too far to show. */
@@ -117,17 +124,6 @@ export function severiteDepuisJours(joursRestants: number): Severite | null {
   return null;
 }
 
-const texte = (v: unknown): string => (typeof v === 'string' ? v.trim() : typeof v === 'number' ? String(v) : '');
-
-/** Records typed by CSV import or by hand may carry "Annulé" or "Annulée": both are cancelled. */
-export function estAnnulee(fiche: ValeursFiche): boolean {
-  const statut = fiche.statut;
-  // Most statuses do not start with an "a": they are ruled out without building a lower-cased copy.
-  if (typeof statut !== 'string' || statut.length < 5) return false;
-  const initiale = statut.trimStart()[0];
-  return (initiale === 'A' || initiale === 'a') && statut.trim().slice(0, 5).toLowerCase() === 'annul';
-}
-
 /** Training records never count; examples do, as in the lists. */
 const compte = (fiche: ValeursFiche) => fiche.est_formation !== true && !estAnnulee(fiche);
 
@@ -135,39 +131,16 @@ export function fichesDe(entree: EntreeEcheances, module: DefinitionModule): Val
   return (entree.tables[module.table] ?? []).filter(compte);
 }
 
-/** A trip still being prepared: neither done nor cancelled. */
-export const voyageActif = (voyage: ValeursFiche) => texte(voyage.statut) !== STATUTS.voyageEffectue && !estAnnulee(voyage);
-
 /** Trips of the base, cancelled ones included (their records raise nothing); training trips never. */
 export const voyagesDe = (entree: EntreeEcheances) =>
   (entree.tables[MODULE_VOYAGES.table] ?? []).filter((v) => v.est_formation !== true);
 
-export interface IndexVoyages {
-  /** Active trips by code (the first one when a code repeats). */
-  actifs: Map<string, ValeursFiche>;
-  /** Codes of trips that are over or cancelled: their records no longer raise items. */
-  termines: Set<string>;
-}
-
-export function indexerVoyages(voyages: readonly ValeursFiche[]): IndexVoyages {
-  const actifs = new Map<string, ValeursFiche>();
-  const termines = new Set<string>();
-  for (const v of voyages) {
-    const code = texte(v.code_voyage);
-    if (code === '') continue;
-    if (!voyageActif(v)) termines.add(code);
-    else if (!actifs.has(code)) actifs.set(code, v);
-  }
-  for (const code of actifs.keys()) termines.delete(code);
-  return { actifs, termines };
-}
-
 function reference(module: DefinitionModule, fiche: ValeursFiche): string {
-  const valeur = texte(fiche[module.colonnes[0]]);
-  return valeur !== '' ? valeur : texte(fiche.id).slice(0, 8);
+  const valeur = texteOuNombre(fiche[module.colonnes[0]]);
+  return valeur !== '' ? valeur : texteOuNombre(fiche.id).slice(0, 8);
 }
 
-const entreParentheses = (v: unknown) => (texte(v) === '' ? '' : ` (${texte(v)})`);
+const entreParentheses = (v: unknown) => (texteOuNombre(v) === '' ? '' : ` (${texteOuNombre(v)})`);
 
 /** Computes every item, most pressing first: by date, then severity. */
 export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
@@ -184,9 +157,10 @@ export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
     auMoinsAVenir = false,
   ) => {
     const joursRestants = jour - aujourdhui;
-    const severite = severiteDepuisJours(joursRestants) ?? (auMoinsAVenir ? 'À venir' : null);
+    const severite =
+      severiteDepuisJours(joursRestants) ?? (auMoinsAVenir || entree.portee === 'toutes' ? 'À venir' : null);
     if (!severite) return;
-    const ficheId = texte(fiche.id);
+    const ficheId = texteOuNombre(fiche.id);
     const champs: ChampsEcheance = {
       cle: `${module.id}:${ficheId}:${regle}`,
       regle,
@@ -194,7 +168,7 @@ export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
       jour,
       date: dateDepuisJour(jour),
       joursRestants,
-      codeVoyage: texte(fiche.code_voyage),
+      codeVoyage: texteOuNombre(fiche.code_voyage),
       moduleId: module.id as IdModule,
       table: module.table,
       ficheId,
@@ -208,56 +182,59 @@ export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
     const depart = jourDepuisDate(voyage.date_depart);
     const retour = jourDepuisDate(voyage.date_retour);
     const reste = Math.max(0, nombreOuZero(voyage.montant_attendu) - nombreOuZero(voyage.montant_verse));
-    if (depart !== null && reste > 0 && depart - aujourdhui <= JOURS_FINANCEMENT_AVANT_DEPART) {
-      ajouter(
-        MODULE_VOYAGES,
-        voyage,
-        'financement',
-        depart,
-        () =>
-          `Reste à réunir ${formaterMontant(reste, devise)} avant le départ du ${dateDepuisJour(depart)}${entreParentheses(voyage.destination)}.`,
+    // An amount in another currency without rate makes the rest unknown: said, never guessed.
+    const sansTaux = ficheSansTaux(voyage);
+    const financementProche = depart !== null && depart - aujourdhui <= JOURS_FINANCEMENT_AVANT_DEPART;
+    if (depart !== null && (reste > 0 || sansTaux) && (financementProche || entree.portee === 'toutes')) {
+      ajouter(MODULE_VOYAGES, voyage, 'financement', depart, () =>
+        sansTaux
+          ? `Reste à réunir inconnu (taux de change manquant) avant le départ du ${dateDepuisJour(depart)}${entreParentheses(voyage.destination)}.`
+          : `Reste à réunir ${formaterMontant(reste, devise)} avant le départ du ${dateDepuisJour(depart)}${entreParentheses(voyage.destination)}.`,
       );
     }
     if (depart !== null && retour !== null && retour < depart) {
       // A data error is always shown and counts as late: every other rule of the trip reads these dates.
       const champs: ChampsEcheance = {
-        cle: `${MODULE_VOYAGES.id}:${texte(voyage.id)}:dates_voyage`,
+        cle: `${MODULE_VOYAGES.id}:${texteOuNombre(voyage.id)}:dates_voyage`,
         regle: 'dates_voyage',
         severite: 'En retard',
         jour: depart,
         date: dateDepuisJour(depart),
         joursRestants: depart - aujourdhui,
-        codeVoyage: texte(voyage.code_voyage),
+        codeVoyage: texteOuNombre(voyage.code_voyage),
         moduleId: 'module1',
         table: MODULE_VOYAGES.table,
-        ficheId: texte(voyage.id),
+        ficheId: texteOuNombre(voyage.id),
         reference: reference(MODULE_VOYAGES, voyage),
       };
       echeances.push(
         new EcheanceCalculee(
           champs,
-          () => `Date de retour ${dateDepuisJour(retour)} antérieure au départ du ${dateDepuisJour(depart)} : dates du voyage à corriger.`,
+          () =>
+            `Date de retour ${dateDepuisJour(retour)} antérieure au départ du ${dateDepuisJour(depart)} : dates du voyage à corriger.`,
         ),
       );
     }
   }
 
-  const voyageDe = (fiche: ValeursFiche) => index.actifs.get(texte(fiche.code_voyage));
-  const voyageTermine = (fiche: ValeursFiche) => index.termines.has(texte(fiche.code_voyage));
+  const voyageDe = (fiche: ValeursFiche) => index.actifs.get(texteOuNombre(fiche.code_voyage));
+  const voyageTermine = (fiche: ValeursFiche) => index.termines.has(texteOuNombre(fiche.code_voyage));
 
   // Module 2: appointments and deposits not yet done; pieces that will not be valid for the whole trip.
   for (const piece of fichesDe(entree, MODULE_VISA)) {
     if (voyageTermine(piece)) continue;
-    const typePiece = texte(piece.type_piece) || 'Pièce';
+    const typePiece = texteOuNombre(piece.type_piece) || 'Pièce';
+    // A family's pieces of one type differ by their holder only.
+    const deQui = texteOuNombre(piece.titulaire) === '' ? '' : ` de ${texteOuNombre(piece.titulaire)}`;
     const rdv = jourDepuisDate(piece.date_rdv);
-    if (rdv !== null && texte(piece.statut) !== STATUTS.pieceValidee) {
+    if (rdv !== null && texteOuNombre(piece.statut) !== STATUTS.pieceValidee) {
       ajouter(
         MODULE_VISA,
         piece,
         'rdv_visa',
         rdv,
         () =>
-          `RDV / dépôt « ${typePiece} » le ${dateDepuisJour(rdv)}${entreParentheses(piece.organisme)}, pièce non validée.`,
+          `RDV / dépôt « ${typePiece} »${deQui} le ${dateDepuisJour(rdv)}${entreParentheses(piece.organisme)}, pièce non validée.`,
       );
     }
     // Validity is checked whatever the piece's status: a validated passport still expires.
@@ -275,7 +252,7 @@ export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
           'validite_passeport',
           depart,
           () =>
-            `Passeport valable jusqu'au ${dateDepuisJour(validite)} : il doit l'être jusqu'au ${dateDepuisJour(requis)}, ${MOIS_VALIDITE_PASSEPORT_APRES_RETOUR} mois après le retour du ${dateDepuisJour(retour)}. À renouveler avant le départ.`,
+            `Passeport${deQui} valable jusqu'au ${dateDepuisJour(validite)} : il doit l'être jusqu'au ${dateDepuisJour(requis)}, ${MOIS_VALIDITE_PASSEPORT_APRES_RETOUR} mois après le retour du ${dateDepuisJour(retour)}. À renouveler avant le départ.`,
           true,
         );
       }
@@ -286,7 +263,7 @@ export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
         'validite_piece',
         depart,
         () =>
-          `« ${typePiece} » valable jusqu'au ${dateDepuisJour(validite)}, avant le retour du ${dateDepuisJour(retour)} : à renouveler avant le départ.`,
+          `« ${typePiece} »${deQui} valable jusqu'au ${dateDepuisJour(validite)}, avant le retour du ${dateDepuisJour(retour)} : à renouveler avant le départ.`,
         true,
       );
     }
@@ -294,7 +271,7 @@ export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
 
   // Module 3: bookings still unconfirmed as departure nears.
   for (const resa of fichesDe(entree, MODULE_VOLS)) {
-    if (texte(resa.statut) === STATUTS.reservationConfirmee) continue;
+    if (texteOuNombre(resa.statut) === STATUTS.reservationConfirmee) continue;
     const voyage = voyageDe(resa);
     const depart = voyage ? jourDepuisDate(voyage.date_depart) : null;
     if (depart === null) continue;
@@ -305,13 +282,13 @@ export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
       'confirmation_reservation',
       limite,
       () =>
-        `« ${texte(resa.type_service) || 'Réservation'} »${entreParentheses(resa.compagnie_hotel)} non confirmé : à confirmer avant le ${dateDepuisJour(limite)}, ${JOURS_CONFIRMATION_AVANT_DEPART} jours avant le départ du ${dateDepuisJour(depart)}.`,
+        `« ${texteOuNombre(resa.type_service) || 'Réservation'} »${entreParentheses(resa.compagnie_hotel)} non confirmé : à confirmer avant le ${dateDepuisJour(limite)}, ${JOURS_CONFIRMATION_AVANT_DEPART} jours avant le départ du ${dateDepuisJour(depart)}.`,
     );
   }
 
   // Module 4: preparation items whose deadline nears and that are not done.
   for (const prep of fichesDe(entree, MODULE_SANTE)) {
-    if (voyageTermine(prep) || texte(prep.statut) === STATUTS.preparatifFait) continue;
+    if (voyageTermine(prep) || texteOuNombre(prep.statut) === STATUTS.preparatifFait) continue;
     const limite = jourDepuisDate(prep.date_echeance);
     if (limite === null) continue;
     ajouter(
@@ -320,13 +297,13 @@ export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
       'preparatif',
       limite,
       () =>
-        `« ${texte(prep.designation) || texte(prep.categorie_prep) || 'Préparatif'} »${entreParentheses(prep.categorie_prep)} à terminer avant le ${dateDepuisJour(limite)}.`,
+        `« ${texteOuNombre(prep.designation) || texteOuNombre(prep.categorie_prep) || 'Préparatif'} »${entreParentheses(prep.categorie_prep)} à terminer avant le ${dateDepuisJour(limite)}.`,
     );
   }
 
   // Module 5: planned spending, not yet paid, due on or before the departure.
   for (const mvt of fichesDe(entree, MODULE_BUDGET)) {
-    if (estEntree(mvt) || texte(mvt.statut) !== STATUTS.depensePrevue) continue;
+    if (estEntree(mvt) || texteOuNombre(mvt.statut) !== STATUTS.depensePrevue) continue;
     const voyage = voyageDe(mvt);
     const depart = voyage ? jourDepuisDate(voyage.date_depart) : null;
     const date = jourDepuisDate(mvt.date_mvt);
@@ -337,7 +314,7 @@ export function calculerEcheances(entree: EntreeEcheances): Echeance[] {
       'depense',
       date,
       () =>
-        `Dépense prévue « ${texte(mvt.designation) || texte(mvt.categorie_depense) || 'Dépense'} » de ${formaterMontant(nombreOuZero(mvt.montant_mvt), devise)} à régler le ${dateDepuisJour(date)}, avant le départ du ${dateDepuisJour(depart)}.`,
+        `Dépense prévue « ${texteOuNombre(mvt.designation) || texteOuNombre(mvt.categorie_depense) || 'Dépense'} » de ${texteMontantFiche(mvt, 'montant_mvt', devise)} à régler le ${dateDepuisJour(date)}, avant le départ du ${dateDepuisJour(depart)}.`,
     );
   }
 
@@ -348,7 +325,11 @@ const RANG_SEVERITE: Record<Severite, number> = { 'En retard': 0, Urgent: 1, 'À
 
 /** By date, then severity, then key (stable from one computation to the next). */
 export function comparerEcheances(a: Echeance, b: Echeance): number {
-  return a.jour - b.jour || RANG_SEVERITE[a.severite] - RANG_SEVERITE[b.severite] || (a.cle < b.cle ? -1 : a.cle > b.cle ? 1 : 0);
+  return (
+    a.jour - b.jour ||
+    RANG_SEVERITE[a.severite] - RANG_SEVERITE[b.severite] ||
+    (a.cle < b.cle ? -1 : a.cle > b.cle ? 1 : 0)
+  );
 }
 
 /** Number of items per severity. */

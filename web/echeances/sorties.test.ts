@@ -25,7 +25,12 @@ const voyage = { code: 'VIZ-1', destination: 'Paris', dateDepart: '20/03/2027' }
 describe('WhatsApp summary', () => {
   it("lists the trip's late then urgent items, never the later ones nor another trip's", () => {
     const texte = resumeWhatsApp(
-      [echeance('Urgent', 'Vaccin & carnet #2'), echeance('En retard', 'Photos'), echeance('À venir', 'Valise'), echeance('En retard', 'Autre', 'VIZ-2')],
+      [
+        echeance('Urgent', 'Vaccin & carnet #2'),
+        echeance('En retard', 'Photos'),
+        echeance('À venir', 'Valise'),
+        echeance('En retard', 'Autre', 'VIZ-2'),
+      ],
       structure,
       voyage,
     );
@@ -65,7 +70,12 @@ describe('schedule PDF request', () => {
       [['05/03/2027', 'Urgent', 'Vaccins & Valise', 'SAN-1', 'Photos']],
     ]);
     const tous = requeteEcheancier([echeance('Urgent', 'Photos')], structure, null);
-    expect([tous.titre, tous.entetes[0], tous.lignes[0][0], tous.largeursColonnes?.length]).toEqual(['Échéancier des voyages', 'Voyage', 'VIZ-1', 6]);
+    expect([tous.titre, tous.entetes[0], tous.lignes[0][0], tous.largeursColonnes?.length]).toEqual([
+      'Échéancier des voyages',
+      'Voyage',
+      'VIZ-1',
+      6,
+    ]);
   });
 
   it('names files after the trip and the day', () => {
@@ -78,7 +88,11 @@ describe('schedule PDF request', () => {
 describe('start-up notice', () => {
   const memoire = () => {
     const m = new Map<string, string>();
-    return { getItem: (k: string) => m.get(k) ?? null, setItem: (k: string, v: string) => void m.set(k, v), removeItem: (k: string) => void m.delete(k) };
+    return {
+      getItem: (k: string) => m.get(k) ?? null,
+      setItem: (k: string, v: string) => void m.set(k, v),
+      removeItem: (k: string) => void m.delete(k),
+    };
   };
   it('shows once per day per account, and only when something is late', () => {
     const s = memoire();
@@ -91,7 +105,15 @@ describe('start-up notice', () => {
     expect(cleAvis('a')).toBe('zephal-avis-echeances-a-v1');
   });
   it('shows when the storage fails, and never throws', () => {
-    const panne = { getItem: () => { throw new Error('x'); }, setItem: () => { throw new Error('x'); }, removeItem: () => undefined };
+    const panne = {
+      getItem: () => {
+        throw new Error('x');
+      },
+      setItem: () => {
+        throw new Error('x');
+      },
+      removeItem: () => undefined,
+    };
     expect(avisDuJour(panne, 'a', '01/03/2027', 3)).toBe('3 échéances en retard');
     expect(() => marquerAvisVu(panne, 'a', '01/03/2027')).not.toThrow();
   });

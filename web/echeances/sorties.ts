@@ -32,9 +32,12 @@ export function requeteEcheancier(
 ): RequeteDocument {
   const parVoyage = voyage === null;
   const entetes = [...(parVoyage ? ['Voyage'] : []), 'Échéance', 'Gravité', 'Module', 'Réf.', 'À faire'];
-  const largeurs = parVoyage ? ['13%', '11%', '10%', '12%', '12%', '42%'] : ['12%', '11%', '13%', '13%', '51%'];
+  // Trip codes and references are read whole: their columns hold "SAN-2026-3140" on one line.
+  const largeurs = parVoyage ? ['14%', '11%', '10%', '11%', '15%', '39%'] : ['12%', '11%', '12%', '16%', '49%'];
   return {
-    titre: parVoyage ? TITRE_ECHEANCIER_TOUS : `${TITRE_ECHEANCIER} ${voyage.code}${voyage.destination ? ` — ${voyage.destination}` : ''}`,
+    titre: parVoyage
+      ? TITRE_ECHEANCIER_TOUS
+      : `${TITRE_ECHEANCIER} ${voyage.code}${voyage.destination ? ` — ${voyage.destination}` : ''}`,
     reference: voyage?.code,
     dateDocument: dateDuJour(maintenant),
     structure,
@@ -85,7 +88,11 @@ export function lienWhatsAppSansDestinataire(message: string, numero?: string): 
 }
 
 /** Trip codes become file-name safe; "tous" when every trip is exported. */
-export function nomFichierEcheancier(code: string | null, extension: 'pdf' | 'ics', maintenant: Date = new Date()): string {
+export function nomFichierEcheancier(
+  code: string | null,
+  extension: 'pdf' | 'ics',
+  maintenant: Date = new Date(),
+): string {
   const partie = code === null ? 'tous' : code.replace(/[^A-Za-z0-9_-]+/g, '_') || 'voyage';
   return `echeancier-${partie}-${dateDuJour(maintenant).replace(/\//g, '-')}.${extension}`;
 }

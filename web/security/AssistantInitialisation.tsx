@@ -113,7 +113,11 @@ export function AssistantInitialisation({ surValider }: ProprietesAssistant) {
             </label>
             <label className="zephal-field">
               <span className="zephal-label">Pays et devise (CFA / RDC hors ligne) *</span>
-              <ListePays testId="champ-pays" code={champs.paysCode} surChoix={(code) => setChamps((c) => changerPaysAssistant(c, code))} />
+              <ListePays
+                testId="champ-pays"
+                code={champs.paysCode}
+                surChoix={(code) => setChamps((c) => changerPaysAssistant(c, code))}
+              />
             </label>
           </div>
         ) : (
@@ -121,7 +125,11 @@ export function AssistantInitialisation({ surValider }: ProprietesAssistant) {
             <div className="zephal-rangee zephal-rangee-empilable">
               <label className="zephal-field" style={{ flexBasis: '65%' }}>
                 <span className="zephal-label">Nom de votre structure</span>
-                <input className="zephal-input" value={champs.nomOrganisme} onChange={(e) => changer('nomOrganisme', e.target.value)} />
+                <input
+                  className="zephal-input"
+                  value={champs.nomOrganisme}
+                  onChange={(e) => changer('nomOrganisme', e.target.value)}
+                />
               </label>
               <label className="zephal-field" style={{ flexBasis: '35%' }}>
                 <span className="zephal-label">Ville de signature</span>
@@ -139,7 +147,11 @@ export function AssistantInitialisation({ surValider }: ProprietesAssistant) {
             <div className="zephal-rangee zephal-rangee-empilable">
               <label className="zephal-field" style={{ flexBasis: '60%' }}>
                 <span className="zephal-label">Nom complet du signataire</span>
-                <input className="zephal-input" value={champs.signataireNom} onChange={(e) => changer('signataireNom', e.target.value)} />
+                <input
+                  className="zephal-input"
+                  value={champs.signataireNom}
+                  onChange={(e) => changer('signataireNom', e.target.value)}
+                />
               </label>
               <label className="zephal-field" style={{ flexBasis: '40%' }}>
                 <span className="zephal-label">Fonction du signataire</span>
@@ -165,7 +177,12 @@ export function AssistantInitialisation({ surValider }: ProprietesAssistant) {
               Précédent
             </button>
           )}
-          <button type="submit" className="zephal-btn primaire" data-testid="bouton-creer-proprietaire" disabled={enCours}>
+          <button
+            type="submit"
+            className="zephal-btn primaire"
+            data-testid="bouton-creer-proprietaire"
+            disabled={enCours}
+          >
             {enCours ? 'Sécurisation du code PIN…' : 'Créer le compte et démarrer'}
           </button>
         </div>

@@ -3,8 +3,10 @@ import { useLayoutEffect, useRef, useState, type FormEvent } from 'react';
 import { Icone } from '../core/Icone';
 import { IDENTITE_PRODUIT, IMAGES_PRODUIT } from '../core/identite';
 import { ajusterTitre } from '../core/mode-telephone';
-import type { Compte } from '../core/compte';
-import { nettoyerPin, statutPin, verifierDeverrouillage } from './deverrouillage';
+import { comptePreselectionne, ecrireDernierCompte, lireDernierCompte, type Compte } from '../core/compte';
+import { stockageLocal } from '../core/stockage';
+import { statutPin, verifierDeverrouillage } from './deverrouillage';
+import { ChampPin } from './ChampPin';
 
 interface ProprietesEcranPin {
   comptes: readonly Compte[];
@@ -14,7 +16,9 @@ interface ProprietesEcranPin {
 
 export function EcranPin({ comptes, raison, surDeverrouille }: ProprietesEcranPin) {
   const actifs = comptes.filter((c) => c.actif === true);
-  const [identifiant, setIdentifiant] = useState(() => (actifs[0] ?? comptes[0])?.identifiant ?? '');
+  const [identifiant, setIdentifiant] = useState(
+    () => comptePreselectionne(comptes, lireDernierCompte(stockageLocal()))?.identifiant ?? '',
+  );
   const [pin, setPin] = useState('');
   const [erreur, setErreur] = useState('');
   const [enCours, setEnCours] = useState(false);
@@ -41,14 +45,25 @@ export function EcranPin({ comptes, raison, surDeverrouille }: ProprietesEcranPi
       return;
     }
     setErreur('');
+    ecrireDernierCompte(stockageLocal(), resultat.compte.id);
     surDeverrouille(resultat.compte);
   };
 
   return (
     <main className="zephal-page-centree">
-      <form className="zephal-card zephal-ecran-pin" data-testid="ecran-connexion" onSubmit={soumettre} noValidate aria-busy={enCours}>
+      <form
+        className="zephal-card zephal-ecran-pin"
+        data-testid="ecran-connexion"
+        onSubmit={soumettre}
+        noValidate
+        aria-busy={enCours}
+      >
         <div className="zephal-pin-logos">
-          <img className="zephal-pin-icone" src={IMAGES_PRODUIT.iconeApplication} alt={`Logo VUV ${IDENTITE_PRODUIT.nom}`} />
+          <img
+            className="zephal-pin-icone"
+            src={IMAGES_PRODUIT.iconeApplication}
+            alt={`Logo VUV ${IDENTITE_PRODUIT.nom}`}
+          />
           <span className="zephal-logo-editeur-plaque">
             <img src={IMAGES_PRODUIT.logoEditeur} alt="Logo officiel ZEPHAL" />
           </span>
@@ -56,7 +71,9 @@ export function EcranPin({ comptes, raison, surDeverrouille }: ProprietesEcranPi
         <h2 className="zephal-pin-titre" ref={titre}>
           {IDENTITE_PRODUIT.nom}
         </h2>
-        <p className="zephal-muted zephal-pin-raison">{raison || 'Session verrouillée — Déverrouillage local par PIN'}</p>
+        <p className="zephal-muted zephal-pin-raison">
+          {raison || 'Session verrouillée — Déverrouillage local par PIN'}
+        </p>
         <label className="zephal-field">
           <span className="zephal-label">Compte *</span>
           {actifs.length > 1 ? (
@@ -88,24 +105,15 @@ export function EcranPin({ comptes, raison, surDeverrouille }: ProprietesEcranPi
             />
           )}
         </label>
-        <label className="zephal-field">
-          <span className="zephal-label">Code PIN (6 chiffres) *</span>
-          <input
-            className="zephal-input"
-            data-testid="login-pin"
-            type="password"
-            inputMode="numeric"
-            autoComplete="current-password"
-            placeholder="6 chiffres"
-            maxLength={6}
-            value={pin}
-            autoFocus
-            onChange={(e) => {
-              setPin(nettoyerPin(e.target.value));
-              setErreur('');
-            }}
-          />
-        </label>
+        <ChampPin
+          testId="login-pin"
+          indication="6 chiffres"
+          valeur={pin}
+          changer={(v) => {
+            setPin(v);
+            setErreur('');
+          }}
+        />
         <div className="zephal-pin-points">
           <span className="zephal-points" aria-hidden="true">
             {Array.from({ length: 6 }, (_, i) => (
@@ -119,7 +127,12 @@ export function EcranPin({ comptes, raison, surDeverrouille }: ProprietesEcranPi
         <p className="zephal-error" role="alert" data-testid="erreur-connexion">
           {erreur}
         </p>
-        <button type="submit" className="zephal-btn primaire zephal-btn-large" data-testid="bouton-deverrouiller" disabled={enCours}>
+        <button
+          type="submit"
+          className="zephal-btn primaire zephal-btn-large"
+          data-testid="bouton-deverrouiller"
+          disabled={enCours}
+        >
           <Icone nom="cadenas" />
           {enCours ? 'Vérification...' : "Déverrouiller l'application"}
         </button>

@@ -30,7 +30,14 @@ export const CHAMPS_ASSISTANT_DEFAUT: Readonly<ChampsAssistant> = {
   signataireFonction: 'Le Directeur',
 };
 
-const CHAMPS_TEXTE = ['identifiant', 'nomOrganisme', 'paysCode', 'villeSignature', 'signataireNom', 'signataireFonction'] as const;
+const CHAMPS_TEXTE = [
+  'identifiant',
+  'nomOrganisme',
+  'paysCode',
+  'villeSignature',
+  'signataireNom',
+  'signataireFonction',
+] as const;
 
 /** The draft's fields laid over the defaults, each only when its stored type is right. */
 export function lireBrouillon(stockage: Stockage | null): ChampsAssistant {

@@ -9,7 +9,11 @@ export const nettoyerPin = (saisie: string) => saisie.replace(/\D+/g, '').slice(
 
 export type VerificationPrealable = { compte: Compte } | { erreur: string };
 
-export function verifierAvantHachage(comptes: readonly Compte[], identifiantSaisi: string, pin: string): VerificationPrealable {
+export function verifierAvantHachage(
+  comptes: readonly Compte[],
+  identifiantSaisi: string,
+  pin: string,
+): VerificationPrealable {
   const identifiant = identifiantSaisi.trim().toLowerCase();
   if (!identifiant) return { erreur: 'Sélectionnez ou saisissez votre identifiant.' };
   if (!PIN_VALIDE.test(pin)) return { erreur: 'Saisissez votre code PIN personnel à 6 chiffres.' };

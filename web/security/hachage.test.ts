@@ -1,6 +1,15 @@
 import { pbkdf2Sync, webcrypto } from 'node:crypto';
 import { describe, expect, it, vi } from 'vitest';
-import { genererSel, hacherEnTranches, hacherSansWebCrypto, hacherSecret, hacherWebCrypto, ITERATIONS_SECRET } from './hachage';
+import {
+  definirIterationsSecret,
+  genererSel,
+  hacherEnTranches,
+  hacherSansWebCrypto,
+  hacherSecret,
+  hacherWebCrypto,
+  ITERATIONS_SECRET,
+} from './hachage';
+import { ITERATIONS_TESTS_UNITAIRES } from '../vitest.setup';
 
 const reference = (secret: string, sel: string) =>
   pbkdf2Sync(Buffer.from(secret, 'utf8'), Buffer.from(sel, 'hex'), ITERATIONS_SECRET, 32, 'sha256').toString('hex');
@@ -13,13 +22,24 @@ describe('hacherSecret', () => {
     ['non-ASCII password, kept exactly as typed', ' Mötdepässe€ 🔑 ñ '],
   ];
 
-  it.each(cas)('%s: Web Crypto and the library agree with an outside PBKDF2', async (_nom, secret) => {
-    const attendu = reference(secret, sel);
-    expect(attendu).toMatch(/^[0-9a-f]{64}$/);
-    expect(await hacherSecret(secret, sel)).toBe(attendu);
-    expect(await hacherWebCrypto({ secret, selHex: sel, iterations: ITERATIONS_SECRET })).toBe(attendu);
-    expect(await hacherEnTranches({ secret, selHex: sel, iterations: ITERATIONS_SECRET })).toBe(attendu);
-  }, 60_000);
+  // The one test that runs the application's full count: the other unit tests run a lower one.
+  it.each(cas)(
+    '%s: Web Crypto and the library agree with an outside PBKDF2',
+    async (_nom, secret) => {
+      const attendu = reference(secret, sel);
+      expect(attendu).toMatch(/^[0-9a-f]{64}$/);
+      expect(ITERATIONS_SECRET).toBe(600_000);
+      definirIterationsSecret();
+      try {
+        expect(await hacherSecret(secret, sel)).toBe(attendu);
+      } finally {
+        definirIterationsSecret(ITERATIONS_TESTS_UNITAIRES);
+      }
+      expect(await hacherWebCrypto({ secret, selHex: sel, iterations: ITERATIONS_SECRET })).toBe(attendu);
+      expect(await hacherEnTranches({ secret, selHex: sel, iterations: ITERATIONS_SECRET })).toBe(attendu);
+    },
+    60_000,
+  );
 
   it('uses the library when the page has no crypto.subtle', async () => {
     vi.stubGlobal('crypto', { getRandomValues: (t: Uint8Array) => webcrypto.getRandomValues(t) });

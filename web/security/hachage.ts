@@ -20,11 +20,21 @@ const OCTETS_HASH = 32;
 /** How often the derivation gives the interface thread back when it runs there, in ms. */
 const PAUSE_INTERFACE_MS = 10;
 
+let iterationsEnVigueur = ITERATIONS_SECRET;
+
+/**
+ * Unit tests only (their setup file): a lower count keeps tests of account logic from spending a second
+ * or two per hash; without argument, back to the real count. The application never calls it.
+ */
+export function definirIterationsSecret(iterations: number = ITERATIONS_SECRET): void {
+  iterationsEnVigueur = iterations;
+}
+
 /** Hash of a PIN or password with a salt given as hex text. Rejects on a malformed salt. */
 export async function hacherSecret(
   secret: string,
   selHex: string,
-  iterations: number = ITERATIONS_SECRET,
+  iterations: number = iterationsEnVigueur,
 ): Promise<string> {
   const demande = { secret, selHex, iterations };
   return webCryptoDisponible() ? hacherWebCrypto(demande) : hacherSansWebCrypto(demande);

@@ -7,7 +7,13 @@ function monter(appareil: 'principal' | 'client_lan' = 'principal') {
   const fenetre = new EventTarget();
   const doc = Object.assign(new EventTarget(), { visibilityState: 'visible' });
   const raisons: string[] = [];
-  const arreter = demarrerVeille({ appareil, fenetre, document: doc, horloge: horlogeSysteme, surExpiration: (r) => raisons.push(r) });
+  const arreter = demarrerVeille({
+    appareil,
+    fenetre,
+    document: doc,
+    horloge: horlogeSysteme,
+    surExpiration: (r) => raisons.push(r),
+  });
   const montrer = (etat: 'hidden' | 'visible') => {
     doc.visibilityState = etat;
     doc.dispatchEvent(new Event('visibilitychange'));

@@ -14,7 +14,13 @@ describe('owner initialisation and settings storage', () => {
     const compte = await initialiserProprietaire('Proprio', '123456', structure, base);
 
     expect(await base.comptes.toArray()).toEqual([compte]);
-    expect(compte).toMatchObject({ identifiant: 'Proprio', nom_affiche: 'Proprio', nom_complet: 'Proprio', role: 'proprietaire', actif: true });
+    expect(compte).toMatchObject({
+      identifiant: 'Proprio',
+      nom_affiche: 'Proprio',
+      nom_complet: 'Proprio',
+      role: 'proprietaire',
+      actif: true,
+    });
     expect(compte).not.toHaveProperty('mot_de_passe_hash_hex');
     expect(compte.pin_hash_hex).toBe(await hacherSecret('123456', compte.sel_hex));
     expect((await base.parametres.get('structure'))?.valeur).toEqual(structure);
@@ -51,9 +57,16 @@ describe('owner initialisation and settings storage', () => {
 
   it('refuse une seconde initialisation : le compte et les paramètres en place restent', async () => {
     const base = nouvelleBaseDeTest();
-    const premier = await initialiserProprietaire('Proprio', '123456', construireStructure({ ...CHAMPS_ASSISTANT_DEFAUT }), base);
+    const premier = await initialiserProprietaire(
+      'Proprio',
+      '123456',
+      construireStructure({ ...CHAMPS_ASSISTANT_DEFAUT }),
+      base,
+    );
     const autre = construireStructure({ ...CHAMPS_ASSISTANT_DEFAUT, nomOrganisme: 'Intrus' });
-    await expect(initialiserProprietaire('Autre', '654321', autre, base)).rejects.toThrow(MESSAGE_PROPRIETAIRE_EXISTANT);
+    await expect(initialiserProprietaire('Autre', '654321', autre, base)).rejects.toThrow(
+      MESSAGE_PROPRIETAIRE_EXISTANT,
+    );
     expect(await base.comptes.toArray()).toEqual([premier]);
     expect((await base.parametres.get('structure'))?.valeur).toMatchObject({ nomOrganisme: 'Mon Entreprise' });
     expect(await base.journal.count()).toBe(1);

@@ -42,7 +42,13 @@ export async function initialiserProprietaire(
     if ((await base.comptes.count()) > 0) throw new ErreurProprietaireExistant();
     await base.comptes.add({ ...compte });
     await base.parametres.put({ cle: CLES_PARAMETRES.STRUCTURE, valeur: structure });
-    await ajouterJournal(base, identifiant, ACTIONS_JOURNAL.INITIALISATION, CIBLES_JOURNAL.APPAREIL_MAITRE, structure.nomOrganisme);
+    await ajouterJournal(
+      base,
+      identifiant,
+      ACTIONS_JOURNAL.INITIALISATION,
+      CIBLES_JOURNAL.APPAREIL_MAITRE,
+      structure.nomOrganisme,
+    );
   });
   return compte;
 }

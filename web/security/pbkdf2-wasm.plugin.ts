@@ -41,7 +41,9 @@ export function compilerPbkdf2Wasm(source: string = SOURCE): Buffer {
       execFileSync(COMPILATEUR, [...OPTIONS, '-o', sortie, source], { stdio: ['ignore', 'pipe', 'pipe'] });
     } catch (erreur) {
       const detail = (erreur as { stderr?: Buffer }).stderr?.toString().trim() || String(erreur);
-      throw new Error(`pbkdf2.c n'a pas pu être compilé en WebAssembly (${COMPILATEUR} et lld-16 : lancez scripts/setup) :\n${detail}`);
+      throw new Error(
+        `pbkdf2.c n'a pas pu être compilé en WebAssembly (${COMPILATEUR} et lld-16 : lancez scripts/setup) :\n${detail}`,
+      );
     }
     return readFileSync(sortie);
   } finally {

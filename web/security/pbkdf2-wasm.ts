@@ -42,7 +42,13 @@ export interface Pbkdf2Wasm {
    * gives the thread back every `pauseMs` milliseconds (for the interface thread). Each derivation
    * has its own instance of the module, so that two of them may run at once.
    */
-  deriver(secret: Uint8Array, sel: Uint8Array, iterations: number, octets: number, pauseMs?: number): Promise<Uint8Array>;
+  deriver(
+    secret: Uint8Array,
+    sel: Uint8Array,
+    iterations: number,
+    octets: number,
+    pauseMs?: number,
+  ): Promise<Uint8Array>;
 }
 
 export function decoderBase64(texte: string): Uint8Array<ArrayBuffer> {
@@ -53,7 +59,9 @@ export function decoderBase64(texte: string): Uint8Array<ArrayBuffer> {
 }
 
 /** Compiles and checks the module. Rejects when the page cannot run it. */
-export async function chargerPbkdf2Wasm(octets: Uint8Array<ArrayBuffer> = decoderBase64(octetsBase64)): Promise<Pbkdf2Wasm> {
+export async function chargerPbkdf2Wasm(
+  octets: Uint8Array<ArrayBuffer> = decoderBase64(octetsBase64),
+): Promise<Pbkdf2Wasm> {
   const compile = await WebAssembly.compile(octets);
   const moteur: Pbkdf2Wasm = {
     async deriver(secret, sel, iterations, longueur, pauseMs) {

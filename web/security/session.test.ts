@@ -1,8 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import type { Stockage } from '../core/stockage';
-import { CHAMPS_ASSISTANT_DEFAUT, changerPaysAssistant, construireStructure, lireBrouillon, verifierAssistant } from './assistant';
+import {
+  CHAMPS_ASSISTANT_DEFAUT,
+  changerPaysAssistant,
+  construireStructure,
+  lireBrouillon,
+  verifierAssistant,
+} from './assistant';
 import { LISTE_PAYS } from '../core/parametres/pays';
-import { choisirSessionDemarrage, type Compte } from '../core/compte';
+import { choisirSessionDemarrage, comptePreselectionne, type Compte } from '../core/compte';
 import { nettoyerPin, statutPin, verifierDeverrouillage } from './deverrouillage';
 
 const compte = (id: string, identifiant: string, actif = true): Compte => ({
@@ -128,6 +134,24 @@ describe('owner wizard', () => {
       setItem: () => undefined,
       removeItem: () => undefined,
     };
-    expect(lireBrouillon(stockage)).toEqual({ ...CHAMPS_ASSISTANT_DEFAUT, etape: 2, nomOrganisme: 'Club', paysCode: 'TD' });
+    expect(lireBrouillon(stockage)).toEqual({
+      ...CHAMPS_ASSISTANT_DEFAUT,
+      etape: 2,
+      nomOrganisme: 'Club',
+      paysCode: 'TD',
+    });
+  });
+});
+
+describe('account offered by the lock screen', () => {
+  const collaborateur = (id: string, actif = true) => ({ ...compte(id, id, actif), role: 'operateur' });
+  const comptes = [collaborateur('a-collab'), compte('m-owner', 'owner'), collaborateur('z-ancien', false)];
+  it.each([
+    ['the last account unlocked here', 'a-collab', 'a-collab'],
+    ['the owner when none was unlocked here, whatever the order of the accounts', null, 'm-owner'],
+    ['the owner when the last one was deactivated since', 'z-ancien', 'm-owner'],
+    ['the owner when the last one was deleted since', 'disparu', 'm-owner'],
+  ])('%s', (_cas, dernier, attendu) => {
+    expect(comptePreselectionne(comptes, dernier)?.id).toBe(attendu);
   });
 });

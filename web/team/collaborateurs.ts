@@ -3,6 +3,7 @@
 import { paysParCode } from '../core/parametres/pays';
 import type { Compte } from '../core/compte';
 import { normaliserRole, type Role } from '../core/roles';
+import type { Echec } from '../core/resultat';
 
 export interface SaisieCollaborateur {
   nomComplet: string;
@@ -24,8 +25,7 @@ export const NOM_WIFI_PAR_DEFAUT = 'Wi-Fi Équipe';
 export const INDICATIF_PAR_DEFAUT = '+242 ';
 
 export type VerificationCollaborateur =
-  | { ok: false; message: string }
-  | { ok: true; nomComplet: string; identifiant: string; telephone: string; role: Role };
+  Echec | { ok: true; nomComplet: string; identifiant: string; telephone: string; role: Role };
 
 /** The creation form's checks, in order; the identifier comes back trimmed and lower-cased. */
 export function verifierSaisieCollaborateur(
@@ -37,7 +37,14 @@ export function verifierSaisieCollaborateur(
   if (nomComplet === '' || identifiant === '' || saisie.motDePasse.length < 6 || !/^\d{6}$/.test(saisie.pin)) {
     return { ok: false, message: MESSAGES_COLLABORATEUR.saisie };
   }
-  if (comptesConnus.some((c) => String(c.identifiant ?? '').trim().toLowerCase() === identifiant)) {
+  if (
+    comptesConnus.some(
+      (c) =>
+        String(c.identifiant ?? '')
+          .trim()
+          .toLowerCase() === identifiant,
+    )
+  ) {
     return { ok: false, message: MESSAGES_COLLABORATEUR.existe };
   }
   // Only collaborator roles can be given here; anything else falls back to a reader.

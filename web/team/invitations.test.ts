@@ -48,8 +48,16 @@ describe('creerInvitation', () => {
       statut: 'active',
     });
     expect(Object.keys(invitation())).toEqual([
-      'code', 'collaborateur_id', 'identifiant', 'nom_complet', 'telephone_whatsapp',
-      'lien_local', 'cree_le', 'expire_le', 'expire_le_ms', 'statut',
+      'code',
+      'collaborateur_id',
+      'identifiant',
+      'nom_complet',
+      'telephone_whatsapp',
+      'lien_local',
+      'cree_le',
+      'expire_le',
+      'expire_le_ms',
+      'statut',
     ]);
     expect(lienInvitation('http://h:1///', '000001')).toBe('http://h:1/rejoindre-equipe?invite=000001');
   });
@@ -61,7 +69,13 @@ describe('validerInvitation', () => {
     ['valid', {}, '042917', T0, null],
     ['typed code trimmed', {}, ' 042917 ', T0, null],
     ['still valid at the exact expiry', {}, '042917', fin, null],
-    ['expired one millisecond later', {}, '042917', fin + 1, 'Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.'],
+    [
+      'expired one millisecond later',
+      {},
+      '042917',
+      fin + 1,
+      'Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.',
+    ],
     ['wrong code', {}, '042918', T0, "Code d'invitation incorrect."],
     ['cancelled before anything', { statut: 'annulee' }, 'x', fin + 5, 'Cette invitation a été annulée.'],
     ['used before expiry and code', { statut: 'consommee' }, 'x', fin + 5, 'Cette invitation a déjà été utilisée.'],

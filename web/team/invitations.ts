@@ -2,6 +2,7 @@
 // its link, checking a typed code, keeping the stored list and writing the
 // invitation text sent by WhatsApp. Pure: the caller stores the list.
 import { octetsAleatoires } from '../core/crypto/aleatoire';
+import type { Echec } from '../core/resultat';
 
 export type StatutInvitation = 'active' | 'reservee' | 'consommee' | 'expiree' | 'annulee';
 
@@ -80,7 +81,11 @@ function expirationMs(invitation: Pick<Invitation, 'expire_le' | 'expire_le_ms'>
 export type ValidationInvitation = { valide: true } | { valide: false; raison: string };
 
 /** Still valid at the exact expiry instant. */
-export function validerInvitation(invitation: Invitation, codeSaisi: string, maintenantMs: number = Date.now()): ValidationInvitation {
+export function validerInvitation(
+  invitation: Invitation,
+  codeSaisi: string,
+  maintenantMs: number = Date.now(),
+): ValidationInvitation {
   if (invitation.statut === 'annulee') return { valide: false, raison: MESSAGES_INVITATION.annulee };
   if (invitation.statut === 'consommee') return { valide: false, raison: MESSAGES_INVITATION.consommee };
   const expire = expirationMs(invitation);
@@ -111,12 +116,10 @@ export const CODE_SIX_CHIFFRES = /^\d{6}$/;
 
 export const MESSAGES_VERIFICATION = {
   format: "Saisissez le code d'invitation à 6 chiffres.",
-  introuvable: 'Aucun code d\'invitation correspondant trouvé sur cet appareil maître.',
+  introuvable: "Aucun code d'invitation correspondant trouvé sur cet appareil maître.",
 } as const;
 
-export type VerificationCode =
-  | { ok: false; message: string }
-  | { ok: true; invitation: Invitation; liste: Invitation[]; message: string };
+export type VerificationCode = Echec | { ok: true; invitation: Invitation; liste: Invitation[]; message: string };
 
 /**
  * The owner checks a code by hand on the main device. A valid code marks every
@@ -148,7 +151,12 @@ export function heureLocale(ms: number): string {
 }
 
 /** The invitation text; asterisks are WhatsApp's bold marks. */
-export function messageInvitation(application: string, invitation: Invitation, wifi: string, proprietaire: string): string {
+export function messageInvitation(
+  application: string,
+  invitation: Invitation,
+  wifi: string,
+  proprietaire: string,
+): string {
   const reseau = wifi.trim() === '' ? "le réseau Wi-Fi de l'équipe" : wifi;
   const expire = expirationMs(invitation) ?? Date.now() + DUREE_INVITATION_MS;
   return [

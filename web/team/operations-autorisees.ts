@@ -22,16 +22,28 @@ const gereEquipe = (a: Acteur) => !a.clientLan && droitsRole(a.role).peutGererEq
 const refus = (message: string) => ({ ok: false as const, message });
 
 export const operationsEquipe = {
-  creerCollaborateur: (a: Acteur, base: BaseLocale, saisie: SaisieCollaborateur, utilisateur: string, adresse: string): Promise<ResultatEquipe> =>
-    gereEquipe(a) ? creerCollaborateur(base, saisie, utilisateur, adresse) : Promise.resolve(refus(MESSAGE_ROLE_EQUIPE)),
+  creerCollaborateur: (
+    a: Acteur,
+    base: BaseLocale,
+    saisie: SaisieCollaborateur,
+    utilisateur: string,
+    adresse: string,
+  ): Promise<ResultatEquipe> =>
+    gereEquipe(a)
+      ? creerCollaborateur(base, saisie, utilisateur, adresse)
+      : Promise.resolve(refus(MESSAGE_ROLE_EQUIPE)),
   reinviter: (a: Acteur, base: BaseLocale, compte: Compte, adresse: string): Promise<ResultatEquipe> =>
     gereEquipe(a) ? reinviter(base, compte, adresse) : Promise.resolve(refus(MESSAGE_ROLE_EQUIPE)),
   verifierCode: (a: Acteur, base: BaseLocale, saisie: string): Promise<ResultatEquipe> =>
     gereEquipe(a) ? verifierCode(base, saisie) : Promise.resolve(refus(MESSAGE_ROLE_EQUIPE)),
   basculerActif: async (a: Acteur, base: BaseLocale, compte: Compte, utilisateur: string) =>
-    gereEquipe(a) ? { ok: true as const, resultat: await basculerActif(base, compte, utilisateur) } : refus(MESSAGE_ROLE_EQUIPE),
+    gereEquipe(a)
+      ? { ok: true as const, resultat: await basculerActif(base, compte, utilisateur) }
+      : refus(MESSAGE_ROLE_EQUIPE),
   exporterPaquet: (a: Acteur, base: BaseLocale, enregistrer: EnregistrerTexte) =>
     gereEquipe(a) ? exporterPaquet(base, enregistrer) : Promise.resolve(refus(MESSAGE_ROLE_SYNC)),
   importerPaquet: (a: Acteur, base: BaseLocale, texte: string, utilisateur: string): Promise<ResultatImport> =>
-    gereEquipe(a) ? importerPaquet(base, texte, utilisateur) : Promise.resolve({ ...refus(MESSAGE_ROLE_SYNC), conflits: [] }),
+    gereEquipe(a)
+      ? importerPaquet(base, texte, utilisateur)
+      : Promise.resolve({ ...refus(MESSAGE_ROLE_SYNC), conflits: [] }),
 };

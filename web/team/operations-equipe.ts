@@ -8,8 +8,20 @@ import { ACTIONS_JOURNAL } from '../core/journal/journal-actions';
 import { ajouterJournal } from '../core/journal/journal';
 import type { Compte } from '../core/compte';
 import { genererSel, hacherSecret } from '../security/hachage';
-import { compteCollaborateur, estProprietaire, verifierSaisieCollaborateur, type SaisieCollaborateur } from './collaborateurs';
-import { ajouterInvitation, creerInvitation, lireListeInvitations, verifierCodeInvitation, type Invitation } from './invitations';
+import {
+  compteCollaborateur,
+  estProprietaire,
+  verifierSaisieCollaborateur,
+  type SaisieCollaborateur,
+} from './collaborateurs';
+import {
+  ajouterInvitation,
+  creerInvitation,
+  lireListeInvitations,
+  verifierCodeInvitation,
+  type Invitation,
+} from './invitations';
+import type { Echec } from '../core/resultat';
 
 export async function lireInvitations(base: BaseLocale): Promise<Invitation[]> {
   return lireListeInvitations((await base.meta.get(CLES_META.INVITATIONS))?.valeur);
@@ -19,9 +31,7 @@ async function ecrireInvitations(base: BaseLocale, liste: readonly Invitation[])
   await base.meta.put({ cle: CLES_META.INVITATIONS, valeur: [...liste] });
 }
 
-export type ResultatEquipe =
-  | { ok: false; message: string }
-  | { ok: true; message: string; invitations: Invitation[]; invitation?: Invitation };
+export type ResultatEquipe = Echec | { ok: true; message: string; invitations: Invitation[]; invitation?: Invitation };
 
 /** Creates the account and its first invitation; writes nothing when a check fails. */
 export async function creerCollaborateur(
@@ -39,7 +49,12 @@ export async function creerCollaborateur(
     hacherSecret(saisie.pin, sel_hex),
     hacherSecret(saisie.motDePasse, sel_hex),
   ]);
-  const compte = compteCollaborateur(nouvelUuid(), verifie, { sel_hex, pin_hash_hex, mot_de_passe_hash_hex }, maintenantIso());
+  const compte = compteCollaborateur(
+    nouvelUuid(),
+    verifie,
+    { sel_hex, pin_hash_hex, mot_de_passe_hash_hex },
+    maintenantIso(),
+  );
   const invitation = creerInvitation(compte, verifie.telephone, baseAdresse);
   return base.transaction('rw', [base.comptes, base.meta, base.journal], async () => {
     // Checked again in the transaction: two quick clicks must not create the identifier twice.
@@ -76,7 +91,11 @@ export async function reinviter(base: BaseLocale, compte: Compte, baseAdresse: s
 }
 
 /** The owner checks a code typed by hand; a code that fails changes nothing. */
-export async function verifierCode(base: BaseLocale, saisie: string, maintenantMs: number = Date.now()): Promise<ResultatEquipe> {
+export async function verifierCode(
+  base: BaseLocale,
+  saisie: string,
+  maintenantMs: number = Date.now(),
+): Promise<ResultatEquipe> {
   return base.transaction('rw', [base.meta, base.journal], async () => {
     const verification = verifierCodeInvitation(await lireInvitations(base), saisie, maintenantMs);
     if (!verification.ok) return verification;
@@ -93,7 +112,11 @@ export async function verifierCode(base: BaseLocale, saisie: string, maintenantM
 }
 
 /** Revokes or reactivates a collaborator; nothing happens for the owner. Returns null then. */
-export async function basculerActif(base: BaseLocale, compte: Compte, utilisateur: string): Promise<{ compte: Compte; message: string } | null> {
+export async function basculerActif(
+  base: BaseLocale,
+  compte: Compte,
+  utilisateur: string,
+): Promise<{ compte: Compte; message: string } | null> {
   if (estProprietaire(compte)) return null;
   return base.transaction('rw', [base.comptes, base.journal], async () => {
     // The stored record is the reference: the host may have changed its credentials meanwhile.
@@ -109,7 +132,9 @@ export async function basculerActif(base: BaseLocale, compte: Compte, utilisateu
     );
     return {
       compte: modifie,
-      message: modifie.actif ? `Compte ${modifie.identifiant} réactivé.` : `Accès de ${modifie.identifiant} révoqué immédiatement.`,
+      message: modifie.actif
+        ? `Compte ${modifie.identifiant} réactivé.`
+        : `Accès de ${modifie.identifiant} révoqué immédiatement.`,
     };
   });
 }

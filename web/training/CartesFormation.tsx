@@ -46,7 +46,12 @@ export function CarteModuleFormation(p: ProprietesCarteModule) {
           Passer l'évaluation (/20)
         </button>
         {estReussi(note) && (
-          <button type="button" className="zephal-btn" data-testid={`certificat-${module.id}`} onClick={p.ouvrirCertificat}>
+          <button
+            type="button"
+            className="zephal-btn"
+            data-testid={`certificat-${module.id}`}
+            onClick={p.ouvrirCertificat}
+          >
             Certificat officiel
           </button>
         )}

@@ -3,10 +3,13 @@
 import { IDENTITE_PRODUIT, IMAGES_PRODUIT } from '../core/identite';
 import { IDENTITE_EDITEUR, IMAGES_EDITEUR } from './editeur';
 import { REGLAGES_CONSTRUCTION } from '../core/reglages-construction';
+import { stockageLocal } from '../core/stockage';
+import { etatStockagePersistant, LIBELLES_STOCKAGE_PERSISTANT } from '../core/stockage-persistant';
 
 export function EcranAPropos() {
   const p = IDENTITE_PRODUIT;
   const e = IDENTITE_EDITEUR;
+  const stockage = etatStockagePersistant(stockageLocal());
   return (
     <section className="zephal-ecran zephal-apropos" data-testid="ecran-apropos">
       <div className="zephal-apropos-entete">
@@ -23,6 +26,13 @@ export function EcranAPropos() {
       <p className="zephal-apropos-coordonnees">
         <strong>Version publique :</strong> {p.version}
         <br />
+        {stockage && (
+          <>
+            <strong>Stockage des données :</strong>{' '}
+            <span data-testid="apropos-stockage-persistant">{LIBELLES_STOCKAGE_PERSISTANT[stockage]}</span>
+            <br />
+          </>
+        )}
         {e.contact && (
           <>
             <strong>Assistance officielle {e.nom} (WhatsApp) :</strong> {e.contact}
@@ -33,7 +43,8 @@ export function EcranAPropos() {
         {REGLAGES_CONSTRUCTION.siteWebEditeur !== '' && (
           <>
             <br />
-            <strong>Portail officiel :</strong> <span data-testid="apropos-site-web">{REGLAGES_CONSTRUCTION.siteWebEditeur}</span>
+            <strong>Portail officiel :</strong>{' '}
+            <span data-testid="apropos-site-web">{REGLAGES_CONSTRUCTION.siteWebEditeur}</span>
           </>
         )}
       </p>
@@ -47,8 +58,16 @@ export function EcranAPropos() {
           <span className="zephal-carte-editeur-pour">POUR {e.nom}</span>
           <strong className="zephal-carte-editeur-fonction">{e.signataireTitre}</strong>
           <div className="zephal-carte-editeur-visuels">
-            <img className="zephal-carte-editeur-sig" src={IMAGES_EDITEUR.signature} alt={`Signature de ${e.signataireNom}`} />
-            <img className="zephal-carte-editeur-cachet" src={IMAGES_EDITEUR.cachet} alt="Cachet circulaire officiel ZEPHAL" />
+            <img
+              className="zephal-carte-editeur-sig"
+              src={IMAGES_EDITEUR.signature}
+              alt={`Signature de ${e.signataireNom}`}
+            />
+            <img
+              className="zephal-carte-editeur-cachet"
+              src={IMAGES_EDITEUR.cachet}
+              alt="Cachet circulaire officiel ZEPHAL"
+            />
           </div>
           <span className="zephal-carte-editeur-filet" aria-hidden="true" />
           <strong className="zephal-carte-editeur-nom">{e.signataireNom}</strong>

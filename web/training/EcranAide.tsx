@@ -43,12 +43,18 @@ export function EcranAide() {
             Guide pas-à-pas disponible sans Internet
             {IDENTITE_EDITEUR.contact && (
               <>
-                {' '}· Assistance WhatsApp : <strong>{IDENTITE_EDITEUR.contact}</strong>
+                {' '}
+                · Assistance WhatsApp : <strong>{IDENTITE_EDITEUR.contact}</strong>
               </>
             )}
           </p>
         </div>
-        <button type="button" className="zephal-btn primaire" data-testid="aide-ouvrir-formation" onClick={() => s.ouvrirEcran('formation')}>
+        <button
+          type="button"
+          className="zephal-btn primaire"
+          data-testid="aide-ouvrir-formation"
+          onClick={() => s.ouvrirEcran('formation')}
+        >
           <Icone nom="formation" /> Ouvrir la Formation
         </button>
       </div>

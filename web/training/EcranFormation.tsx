@@ -7,7 +7,7 @@ import { useShell } from '../core/ecran/contexte';
 import { CATALOGUE_MODULES } from '../core/catalogue';
 import type { DefinitionModule } from '../core/catalogue/types';
 import { CarteDiplome, CarteModuleFormation } from './CartesFormation';
-import { prechaufferMoteurPdf } from '../documents/pdf-export';
+import { prechaufferMoteurPdf } from '../documents/pdf-client';
 import { ModaleTitre } from './ModaleTitre';
 import { modulesReussis, noterEvaluation, SEUIL_REUSSITE } from './notation';
 import { questionsModule } from './questions';
@@ -108,7 +108,9 @@ export function EcranFormation() {
           />
         ))}
       </div>
-      {reussis === CATALOGUE_MODULES.length && <CarteDiplome ouvrir={() => setTitre(titreDiplome(apprenant, new Date()))} />}
+      {reussis === CATALOGUE_MODULES.length && (
+        <CarteDiplome ouvrir={() => setTitre(titreDiplome(apprenant, new Date()))} />
+      )}
       {titre && (
         <ModaleTitre
           titre={titre}

@@ -1,7 +1,7 @@
 // The title dialogue: the on-screen rendering of a certificate or the diploma,
 // and its download as an A4 PDF.
 import { useState } from 'react';
-import { Modale } from '../modules/ecran/Modale';
+import { Modale } from '../core/ui/Modale';
 import { RenduTitre } from './RenduTitre';
 import { titreDialogue, type Titre } from './titre';
 import { telechargerTitre } from './titre-export';

@@ -34,7 +34,12 @@ export function QuizFormation({ module, questions, corriger, annuler }: Propriet
   };
 
   return (
-    <form ref={formulaire} className="zephal-card zephal-quiz" data-testid="quiz-formation" onSubmit={(e) => void soumettre(e)}>
+    <form
+      ref={formulaire}
+      className="zephal-card zephal-quiz"
+      data-testid="quiz-formation"
+      onSubmit={(e) => void soumettre(e)}
+    >
       <h3>Évaluation vérifiée — {module.nom} (notée sur 20)</h3>
       {questions.map((q, i) => (
         <fieldset key={q.id} className="zephal-quiz-question">

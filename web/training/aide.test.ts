@@ -38,16 +38,22 @@ describe('aide', () => {
   });
 
   it('sans champ obligatoire ni document : les quatre premiers champs et « Document A4 »', () => {
-    expect(champsAide(sansObligatoires)).toEqual(['Réf. pièce', 'Code voyage', 'Document / Formalité', 'Ambassade / Guichet']);
+    expect(champsAide(sansObligatoires)).toEqual([
+      'Réf. pièce',
+      'Code voyage',
+      'Document / Formalité',
+      'Ambassade / Guichet',
+    ]);
     expect(texteSegments(aideModule(sansObligatoires).objet)).toBe(
       'Objet géré : Pièce dossier visa · Document associé : Document A4.',
     );
   });
 
-  it('prise en main : deux cartes, « Paramètres » en gras', () => {
+  it('prise en main : les cartes, « Paramètres » en gras', () => {
     expect(CARTES_PRISE_EN_MAIN.map((c) => c.titre)).toEqual([
       'Travail 100 % hors ligne et données locales',
       'Sauvegardes chiffrées et sécurité',
+      'Sur Windows : installation, mises à jour et pare-feu',
     ]);
     expect(CARTES_PRISE_EN_MAIN[1].corps.find((s) => s.gras)?.texte).toBe('Paramètres');
   });

@@ -15,7 +15,7 @@ export interface CarteAide {
   corps: Segment[];
 }
 
-/** The two cards of the "Prise en main" tab, in their numbered order. */
+/** The cards of the "Prise en main" tab, in their numbered order. */
 export const CARTES_PRISE_EN_MAIN: readonly CarteAide[] = [
   {
     titre: 'Travail 100 % hors ligne et données locales',
@@ -35,6 +35,20 @@ export const CARTES_PRISE_EN_MAIN: readonly CarteAide[] = [
       ),
     ],
   },
+  {
+    titre: 'Sur Windows : installation, mises à jour et pare-feu',
+    corps: [
+      t("Pour mettre à jour, installez simplement le nouveau fichier .msi : il remplace l'ancienne version, et "),
+      g('vos données sont conservées'),
+      t(
+        " (comme lors d'une désinstallation). Un second lancement ramène la fenêtre déjà ouverte au premier plan. Au premier partage Wi-Fi, Windows demande s'il faut autoriser l'application sur les ",
+      ),
+      g('réseaux privés'),
+      t(
+        " : acceptez, sinon les téléphones ne joindront pas l'ordinateur. Si l'accès a été refusé, autorisez l'application dans « Autoriser une application via le Pare-feu Windows Defender » ou passez le réseau Wi-Fi en profil « Privé ».",
+      ),
+    ],
+  },
 ];
 
 /** Labels of the required fields, or of the first four fields when none is required. */
@@ -49,7 +63,9 @@ export interface AideModule {
   etapes: Segment[][];
 }
 
-export function aideModule(module: Pick<DefinitionModule, 'nom' | 'objetCentral' | 'champs' | 'documents'>): AideModule {
+export function aideModule(
+  module: Pick<DefinitionModule, 'nom' | 'objetCentral' | 'champs' | 'documents'>,
+): AideModule {
   return {
     titre: `Module : ${module.nom}`,
     objet: [
@@ -61,7 +77,11 @@ export function aideModule(module: Pick<DefinitionModule, 'nom' | 'objetCentral'
       t('.'),
     ],
     etapes: [
-      [t('Touchez le bouton carré '), g('« + »'), t(' en haut à droite de la liste pour ouvrir le formulaire de création.')],
+      [
+        t('Touchez le bouton carré '),
+        g('« + »'),
+        t(' en haut à droite de la liste pour ouvrir le formulaire de création.'),
+      ],
       [t('Renseignez les champs obligatoires :'), t(' '), g(champsAide(module).join(', ')), t('.')],
       [
         t('Cliquez sur '),

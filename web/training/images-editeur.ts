@@ -1,7 +1,7 @@
 // The maker's PNG images as data URLs for PDF titles, fetched from the public
 // folder on the first title and kept. An image that cannot be read leaves its
 // place empty instead of failing the PDF.
-import { base64DepuisOctets } from '../documents/base64';
+import { base64DepuisOctets } from '../core/services/base64';
 import { IMAGES_EDITEUR } from './editeur';
 import type { ImagesTitre } from './titre-pdf';
 

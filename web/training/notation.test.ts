@@ -41,15 +41,31 @@ const relire = (r: ResultatFormation): SuiviModule => suiviParModule([r], r.appr
 
 describe('noterEvaluation', () => {
   it.each([
-    [5, 20, 'reussi', `Évaluation réussie pour « ${MODULE.nom} » : 20/20 (5/5 bonnes réponses). Certificat officiel débloqué !`],
-    [4, 16, 'reussi', `Évaluation réussie pour « ${MODULE.nom} » : 16/20 (4/5 bonnes réponses). Certificat officiel débloqué !`],
+    [
+      5,
+      20,
+      'reussi',
+      `Évaluation réussie pour « ${MODULE.nom} » : 20/20 (5/5 bonnes réponses). Certificat officiel débloqué !`,
+    ],
+    [
+      4,
+      16,
+      'reussi',
+      `Évaluation réussie pour « ${MODULE.nom} » : 16/20 (4/5 bonnes réponses). Certificat officiel débloqué !`,
+    ],
     [3, 12, 'en_cours', 'Note obtenue : 12/20 (3/5). Le seuil requis est de 14/20 — relisez le guide et réessayez.'],
     [0, 0, 'en_cours', 'Note obtenue : 0/20 (0/5). Le seuil requis est de 14/20 — relisez le guide et réessayez.'],
   ])('%i bonnes réponses : %i/20, %s', (bonnes, note, etat, message) => {
     const issue = noter(bonnes);
     expect(issue.note).toBe(note);
     expect(issue.message).toBe(message);
-    expect(issue.resultat).toMatchObject({ id: `Awa Diallo::${MODULE.id}`, apprenant_id: 'Awa Diallo', module_id: 'module1', etat, note });
+    expect(issue.resultat).toMatchObject({
+      id: `Awa Diallo::${MODULE.id}`,
+      apprenant_id: 'Awa Diallo',
+      module_id: 'module1',
+      etat,
+      note,
+    });
     if (etat === 'reussi') {
       expect(issue.resultat.date_reussite).toBe('10/03/2026');
       expect(issue.resultat.date_delivrance).toBe('10/03/2026');
@@ -76,7 +92,9 @@ describe('noterEvaluation', () => {
     const premier = noter(4, undefined, JOUR_1).resultat;
     const second = noter(2, relire(premier), JOUR_2);
     expect(second.note).toBe(8);
-    expect(second.message).toBe('Note obtenue : 8/20 (2/5). Le seuil requis est de 14/20 — relisez le guide et réessayez.');
+    expect(second.message).toBe(
+      'Note obtenue : 8/20 (2/5). Le seuil requis est de 14/20 — relisez le guide et réessayez.',
+    );
     expect(second.resultat).toEqual(premier);
   });
 
@@ -105,17 +123,48 @@ describe('références', () => {
 describe('suiviParModule', () => {
   it('ne garde que l’apprenant, un module_id texte et une note numérique', () => {
     const lignes = [
-      { id: 'Awa::module1', apprenant_id: 'Awa', module_id: 'module1', etat: 'reussi', note: 16, date_reussite: '01/02/2026', date_delivrance: '01/02/2026', reference: 'CERT-VIZ-MODULE1-0001' },
-      { id: 'Awa::module2', apprenant_id: 'Awa', module_id: 'module2', etat: 'en_cours', note: '12', reference: 'CERT-VIZ-MODULE2-0002' },
+      {
+        id: 'Awa::module1',
+        apprenant_id: 'Awa',
+        module_id: 'module1',
+        etat: 'reussi',
+        note: 16,
+        date_reussite: '01/02/2026',
+        date_delivrance: '01/02/2026',
+        reference: 'CERT-VIZ-MODULE1-0001',
+      },
+      {
+        id: 'Awa::module2',
+        apprenant_id: 'Awa',
+        module_id: 'module2',
+        etat: 'en_cours',
+        note: '12',
+        reference: 'CERT-VIZ-MODULE2-0002',
+      },
       { id: 'Awa::x', apprenant_id: 'Awa', module_id: 3, note: 20 },
       { id: 'Paul::module3', apprenant_id: 'Paul', module_id: 'module3', note: 20 },
       null,
     ];
     const suivi = suiviParModule(lignes, 'Awa');
     expect(suivi).toEqual({
-      module1: { note: 16, dateReussite: '01/02/2026', dateDelivrance: '01/02/2026', reference: 'CERT-VIZ-MODULE1-0001' },
-      module2: { note: undefined, dateReussite: undefined, dateDelivrance: undefined, reference: 'CERT-VIZ-MODULE2-0002' },
+      module1: {
+        note: 16,
+        dateReussite: '01/02/2026',
+        dateDelivrance: '01/02/2026',
+        reference: 'CERT-VIZ-MODULE1-0001',
+      },
+      module2: {
+        note: undefined,
+        dateReussite: undefined,
+        dateDelivrance: undefined,
+        reference: 'CERT-VIZ-MODULE2-0002',
+      },
     });
-    expect(modulesReussis(suivi, CATALOGUE_MODULES.map((m) => m.id))).toBe(1);
+    expect(
+      modulesReussis(
+        suivi,
+        CATALOGUE_MODULES.map((m) => m.id),
+      ),
+    ).toBe(1);
   });
 });

@@ -3,14 +3,14 @@
 import { dateDuJour } from '../core/dates/dates';
 import { IDENTITE_PRODUIT } from '../core/identite';
 import type { Question } from './questions';
+import type { Echec } from '../core/resultat';
 
 export const SEUIL_REUSSITE = 14;
 export const NOTE_MAX = 20;
 export const POINTS_PAR_BONNE_REPONSE = 4;
 export const NOMBRE_QUESTIONS = 5;
 
-export const MESSAGE_REPONSES_INCOMPLETES =
-  "Répondez à l'ensemble des 5 questions avant de valider votre évaluation.";
+export const MESSAGE_REPONSES_INCOMPLETES = "Répondez à l'ensemble des 5 questions avant de valider votre évaluation.";
 
 export type EtatFormation = 'reussi' | 'en_cours';
 
@@ -43,7 +43,10 @@ export function idResultat(apprenant: string, moduleId: string): string {
   return `${apprenant}::${moduleId}`;
 }
 
-const quatreDerniersChiffres = (ms: number) => String(Math.trunc(Math.abs(ms))).padStart(4, '0').slice(-4);
+const quatreDerniersChiffres = (ms: number) =>
+  String(Math.trunc(Math.abs(ms)))
+    .padStart(4, '0')
+    .slice(-4);
 
 /** "CERT-VIZ-MODULE1-7879": product prefix, module id in upper case, last four digits of the time in ms. */
 export function referenceCertificat(moduleId: string, ms: number): string {
@@ -57,7 +60,8 @@ export function referenceDiplome(ms: number): string {
 
 export const estReussi = (note: number | undefined): boolean => typeof note === 'number' && note >= SEUIL_REUSSITE;
 
-const texte = (valeur: unknown): string | undefined => (typeof valeur === 'string' && valeur !== '' ? valeur : undefined);
+const texte = (valeur: unknown): string | undefined =>
+  typeof valeur === 'string' && valeur !== '' ? valeur : undefined;
 
 /**
  * The learner's results by module id, from every row of the `formation` store:
@@ -98,8 +102,7 @@ export interface EntreeNotation {
 }
 
 export type IssueNotation =
-  | { ok: false; message: string }
-  | { ok: true; note: number; bonnes: number; reussie: boolean; resultat: ResultatFormation; message: string };
+  Echec | { ok: true; note: number; bonnes: number; reussie: boolean; resultat: ResultatFormation; message: string };
 
 /**
  * Marks an attempt (4 points per right answer) and returns the record to

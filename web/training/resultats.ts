@@ -17,7 +17,12 @@ export function lireDonneesFormation(base: BaseLocale, apprenant: string): Promi
     const [lignes, ...nombres] = await Promise.all([
       base.formation.toArray(),
       // A boolean is not an IndexedDB key: the flag is filtered, not looked up.
-      ...CATALOGUE_MODULES.map((m) => base.tableModule(m.table).filter((f) => f.est_formation === true).count()),
+      ...CATALOGUE_MODULES.map((m) =>
+        base
+          .tableModule(m.table)
+          .filter((f) => f.est_formation === true)
+          .count(),
+      ),
     ]);
     return {
       suivi: suiviParModule(lignes, apprenant),

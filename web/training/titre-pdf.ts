@@ -42,7 +42,16 @@ function entete(t: Titre, images: ImagesTitre): Content {
         stack: [
           { text: e.nom, bold: true, fontSize: 16, color: COULEURS.bleu },
           { text: e.slogan, italics: true, fontSize: 8.5, color: COULEUR_SLOGAN },
-          ...(e.contact ? [{ text: `WhatsApp officiel : ${e.contact}`, fontSize: 8.5, color: COULEURS.meta, margin: [0, 3, 0, 0] as [number, number, number, number] }] : []),
+          ...(e.contact
+            ? [
+                {
+                  text: `WhatsApp officiel : ${e.contact}`,
+                  fontSize: 8.5,
+                  color: COULEURS.meta,
+                  margin: [0, 3, 0, 0] as [number, number, number, number],
+                },
+              ]
+            : []),
         ],
       },
       { width: 130, stack: estImage(images.logo) ? [{ image: images.logo, fit: [120, 60], alignment: 'center' }] : [] },
@@ -99,7 +108,12 @@ function blocSignature(t: Titre, images: ImagesTitre): Content {
   if (estImage(images.signature)) visuels.push({ width: 'auto', stack: [{ image: images.signature, fit: [118, 76] }] });
   if (estImage(images.cachet)) visuels.push({ width: 'auto', stack: [{ image: images.cachet, fit: [94, 94] }] });
   const pile: Content[] = [
-    { text: `Fait à ${e.villeSignature}, le ${t.dateDelivrance}`, fontSize: 9, color: COULEURS.signature, margin: [0, 0, 0, 4] },
+    {
+      text: `Fait à ${e.villeSignature}, le ${t.dateDelivrance}`,
+      fontSize: 9,
+      color: COULEURS.signature,
+      margin: [0, 0, 0, 4],
+    },
     { text: `POUR ${e.nom}`, bold: true, fontSize: 8.5, color: COULEURS.bleu },
     { text: e.signataireTitre, bold: true, fontSize: 12, margin: [0, 2, 0, 8] },
     {
@@ -147,7 +161,14 @@ export function definitionTitre(t: Titre, images: ImagesTitre = {}): TDocumentDe
       bande(),
       entete(t, images),
       filets(),
-      { text: intituleTitre(t.genre), bold: true, fontSize: 17, color: COULEURS.bleu, alignment: 'center', margin: [0, 0, 0, 14] },
+      {
+        text: intituleTitre(t.genre),
+        bold: true,
+        fontSize: 17,
+        color: COULEURS.bleu,
+        alignment: 'center',
+        margin: [0, 0, 0, 14],
+      },
       { text: 'Décerné à', fontSize: 11, color: COULEUR_DISCRET, alignment: 'center', margin: [0, 0, 0, 6] },
       { text: t.apprenant, bold: true, fontSize: 20, alignment: 'center', margin: [0, 0, 0, 18] },
       { text: phrasePdf(t), fontSize: 11.5, lineHeight: 1.5, alignment: 'center', margin: [24, 0, 24, 24] },
@@ -156,4 +177,18 @@ export function definitionTitre(t: Titre, images: ImagesTitre = {}): TDocumentDe
     ],
     footer: (page: number, pages: number) => piedTitre(t, page, pages),
   };
+}
+
+/** The kind under which titles are asked of the PDF worker. */
+export const GENRE_TITRE = 'titre';
+
+export interface DonneesTitrePdf {
+  titre: Titre;
+  images: ImagesTitre;
+}
+
+/** The worker's builder for a title request. */
+export function constructeurTitre(donnees: unknown): TDocumentDefinitions {
+  const { titre, images } = donnees as DonneesTitrePdf;
+  return definitionTitre(titre, images);
 }

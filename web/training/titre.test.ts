@@ -43,31 +43,40 @@ async function lirePdf(titre: Titre, images: ImagesTitre): Promise<{ texte: stri
 }
 
 const MAINTENANT = new Date(2026, 5, 15, 10, 0);
-const SUIVI = { note: 16, dateReussite: '02/04/2026', dateDelivrance: '02/04/2026', reference: 'CERT-VIZ-MODULE1-7879' };
+const SUIVI = {
+  note: 16,
+  dateReussite: '02/04/2026',
+  dateDelivrance: '02/04/2026',
+  reference: 'CERT-VIZ-MODULE1-7879',
+};
 
 describe('titres', () => {
-  it('certificat : nom de fichier, et un PDF d’une page qui porte apprenant, module, note et référence', { timeout: 20_000 }, async () => {
-    const titre = titreCertificat('Awa Diallo', 'Voyages et itinéraires', SUIVI, MAINTENANT);
-    if (!titre) throw new Error('certificat attendu');
-    expect(nomFichierTitre(titre)).toBe('Certificat-ZEPHAL-CERT-VIZ-MODULE1-7879.pdf');
+  it(
+    'certificat : nom de fichier, et un PDF d’une page qui porte apprenant, module, note et référence',
+    { timeout: 20_000 },
+    async () => {
+      const titre = titreCertificat('Awa Diallo', 'Voyages et itinéraires', SUIVI, MAINTENANT);
+      if (!titre) throw new Error('certificat attendu');
+      expect(nomFichierTitre(titre)).toBe('Certificat-ZEPHAL-CERT-VIZ-MODULE1-7879.pdf');
 
-    const { texte, pages } = await lirePdf(titre, IMAGES);
-    expect(pages).toBe(1);
-    for (const attendu of [
-      'CERTIFICAT OFFICIEL DE RÉUSSITE DE MODULE',
-      'Décerné à Awa Diallo',
-      'ZEPHAL certifie que Awa Diallo a réussi avec succès le module « Voyages et itinéraires » de la formation officielle',
-      'avec la note vérifiée de 16/20 (seuil requis : 14/20).',
-      'Module validé Voyages et itinéraires — Note 16/20',
-      'Date de réussite / Date de délivrance 02/04/2026 / 02/04/2026',
-      'Réf. : CERT-VIZ-MODULE1-7879',
-      'Fait à Brazzaville, le 02/04/2026',
-      'POUR ZEPHAL Directeur général',
-      'Réf. CERT-VIZ-MODULE1-7879 · Page 1 / 1',
-    ]) {
-      expect(texte).toContain(attendu);
-    }
-  });
+      const { texte, pages } = await lirePdf(titre, IMAGES);
+      expect(pages).toBe(1);
+      for (const attendu of [
+        'CERTIFICAT OFFICIEL DE RÉUSSITE DE MODULE',
+        'Décerné à Awa Diallo',
+        'ZEPHAL certifie que Awa Diallo a réussi avec succès le module « Voyages et itinéraires » de la formation officielle',
+        'avec la note vérifiée de 16/20 (seuil requis : 14/20).',
+        'Module validé Voyages et itinéraires — Note 16/20',
+        'Date de réussite / Date de délivrance 02/04/2026 / 02/04/2026',
+        'Réf. : CERT-VIZ-MODULE1-7879',
+        'Fait à Brazzaville, le 02/04/2026',
+        'POUR ZEPHAL Directeur général',
+        'Réf. CERT-VIZ-MODULE1-7879 · Page 1 / 1',
+      ]) {
+        expect(texte).toContain(attendu);
+      }
+    },
+  );
 
   it('diplôme : dates du jour, nouvelle référence, une page même sans images', { timeout: 20_000 }, async () => {
     const titre = titreDiplome('Awa Diallo', new Date(1_767_225_601_234));
@@ -76,7 +85,9 @@ describe('titres', () => {
     const { texte, pages } = await lirePdf(titre, {});
     expect(pages).toBe(1);
     expect(texte).toContain('DIPLÔME OFFICIEL ZEPHAL DE FIN DE FORMATION');
-    expect(texte).toContain("l'ensemble des 5 modules de la formation officielle à l'utilisation de l'application métier ZEPHAL Trelmo Pro (v1.0.1).");
+    expect(texte).toContain(
+      "l'ensemble des 5 modules de la formation officielle à l'utilisation de l'application métier ZEPHAL Trelmo Pro (v1.0.1).",
+    );
     expect(texte).toContain('Parcours validé Intégralité des 5 modules métier');
   });
 

@@ -25,7 +25,12 @@ const EDITEUR = IDENTITE_EDITEUR.nom;
 const PRODUIT = IDENTITE_PRODUIT.nom;
 
 /** The certificate of a passed module, with its stored mark, dates and reference; null when not passed. */
-export function titreCertificat(apprenant: string, moduleNom: string, suivi: SuiviModule | undefined, maintenant: Date): Titre | null {
+export function titreCertificat(
+  apprenant: string,
+  moduleNom: string,
+  suivi: SuiviModule | undefined,
+  maintenant: Date,
+): Titre | null {
   if (!suivi || !estReussi(suivi.note) || !suivi.reference) return null;
   // A passed result always has its dates; a damaged row still opens, dated today.
   const aujourdhui = dateDuJour(maintenant);

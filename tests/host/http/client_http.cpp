@@ -1,8 +1,8 @@
-#include "client_http.h"
+#include "http/client_http.h"
 
 #include <thread>
 
-namespace zephal::lan::test {
+namespace zephal::http::test {
 
 Json ReponseBrute::json() const {
   Json document = Json::parse(corps, nullptr, false);
@@ -44,8 +44,8 @@ std::optional<ReponseBrute> lire_reponse(const std::string& octets) {
   return reponse;
 }
 
-ReponseBrute requete(std::uint16_t port, const std::string& methode, const std::string& cible,
-                     const std::string& corps, const std::string& jeton, const std::string& source) {
+ReponseBrute requete(std::uint16_t port, const std::string& methode, const std::string& cible, const std::string& corps,
+                     const std::string& jeton, const std::string& source) {
   std::string brut = methode + " " + cible + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   if (!jeton.empty()) brut += "Authorization: Bearer " + jeton + "\r\n";
   if (methode == "POST") brut += "Content-Type: application/json\r\n";
@@ -59,4 +59,4 @@ std::uint16_t port_du_statut(const Json& statut_texte) {
   return statut["port"].get<std::uint16_t>();
 }
 
-}  // namespace zephal::lan::test
+}  // namespace zephal::http::test

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "command_result.h"
-#include "lan/reseau.h"
+#include "http/reseau.h"
 
-namespace zephal::lan::test {
+namespace zephal::http::test {
 
 using namespace std::chrono_literals;
 
@@ -40,4 +40,4 @@ ReponseBrute requete(std::uint16_t port, const std::string& methode, const std::
 // The port of a status document returned as JSON text by a command.
 std::uint16_t port_du_statut(const Json& statut_texte);
 
-}  // namespace zephal::lan::test
+}  // namespace zephal::http::test

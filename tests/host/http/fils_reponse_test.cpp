@@ -1,6 +1,6 @@
 // The kept answering threads: reuse, no waiting behind a busy thread, the cap,
 // and an end that waits for the answers running.
-#include "lan/fils_reponse.h"
+#include "http/fils_reponse.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <future>
 #include <thread>
 
-namespace zephal::lan {
+namespace zephal::http {
 namespace {
 
 using namespace std::chrono_literals;
@@ -64,4 +64,4 @@ TEST(FilsReponse, LaFinAttendLesTachesEnCours) {
 }
 
 }  // namespace
-}  // namespace zephal::lan
+}  // namespace zephal::http

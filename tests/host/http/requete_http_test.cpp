@@ -1,8 +1,8 @@
-#include "lan/requete_http.h"
+#include "http/requete_http.h"
 
 #include <gtest/gtest.h>
 
-namespace zephal::lan {
+namespace zephal::http {
 namespace {
 
 // One raw request per rejection rule: such requests get no answer at all.
@@ -50,9 +50,17 @@ TEST(RequeteHttp, LongueurDeContenu) {
     std::string_view valeur;
     std::size_t attendu;
   } cas[] = {
-      {"12", 12},         {"+12", 12}, {"-1", 0},        {"abc", 0},        {"+", 0},
-      {"", 0},            {"1 2", 0},  {"0x10", 0},      {"99999999", kTailleMaxCorps},
-      {"4194304", 4194304}, {"18446744073709551616", 0},  // past 64 bits: 0, not the cap
+      {"12", 12},
+      {"+12", 12},
+      {"-1", 0},
+      {"abc", 0},
+      {"+", 0},
+      {"", 0},
+      {"1 2", 0},
+      {"0x10", 0},
+      {"99999999", kTailleMaxCorps},
+      {"4194304", 4194304},
+      {"18446744073709551616", 0},  // past 64 bits: 0, not the cap
   };
   for (const auto& c : cas) EXPECT_EQ(lire_longueur_contenu(c.valeur), c.attendu) << c.valeur;
 
@@ -68,6 +76,39 @@ TEST(RequeteHttp, LongueurDeContenu) {
   EXPECT_EQ(incomplet->corps, "abc");
 }
 
+// Two readings of a body's length are refused with an answer (then closed).
+TEST(RequeteHttp, CadrageAmbiguRefuse) {
+  struct {
+    std::string_view entetes;
+    std::optional<RejetRequete> rejet;
+    int statut;
+  } cas[] = {
+      {"Content-Length: 3\r\nTransfer-Encoding: chunked\r\n", RejetRequete::TransfertEtLongueur, 400},
+      {"Transfer-Encoding: chunked\r\nContent-Length: 3\r\n", RejetRequete::TransfertEtLongueur, 400},
+      {"Content-Length: 3\r\nContent-Length: 3\r\n", RejetRequete::LongueursMultiples, 400},
+      {"Content-Length: 3, 3\r\n", RejetRequete::LongueursMultiples, 400},
+      {"Transfer-Encoding: gzip\r\n", RejetRequete::TransfertInconnu, 400},
+      {"Transfer-Encoding: gzip, chunked\r\n", RejetRequete::TransfertInconnu, 400},
+      {"Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", RejetRequete::TransfertInconnu, 400},
+      {"Transfer-Encoding: Chunked\r\n", RejetRequete::TransfertFragmente, 411},
+      {"Content-Length: 3\r\n", std::nullopt, 0},
+  };
+  for (const auto& c : cas) {
+    std::string brute = "POST /api/wifi/login HTTP/1.1\r\n" + std::string(c.entetes) + "\r\nabc";
+    auto r = analyser_requete(brute);
+    if (!c.rejet) {
+      EXPECT_TRUE(r) << c.entetes;
+      continue;
+    }
+    ASSERT_FALSE(r) << c.entetes;
+    EXPECT_EQ(r.error(), *c.rejet) << c.entetes;
+    auto refus = refus_cadrage(r.error());
+    ASSERT_TRUE(refus) << c.entetes;
+    EXPECT_EQ(refus->statut, c.statut) << c.entetes;
+  }
+  EXPECT_FALSE(refus_cadrage(RejetRequete::EnteteTropLong));
+}
+
 TEST(RequeteHttp, JetonBearer) {
   struct {
     std::string_view entete;
@@ -77,11 +118,11 @@ TEST(RequeteHttp, JetonBearer) {
       {"Authorization: Bearer xyz\r\n", "xyz"},
       {"Authorization: Basic abc\r\n", ""},
       {"Authorization: BEARER abc\r\n", ""},
-      {"Authorization: Bearer\r\n", ""},    // 6 characters: no token
-      {"Authorization: Bearer \r\n", ""},   // trimmed to "Bearer"
+      {"Authorization: Bearer\r\n", ""},                               // 6 characters: no token
+      {"Authorization: Bearer \r\n", ""},                              // trimmed to "Bearer"
       {"authorization:Bearer a\r\nAuthorization: Bearer b\r\n", "b"},  // the later one wins
       {"Authorization: Bearer a\r\nAuthorization: Basic b\r\n", "a"},  // only a bearer replaces
-      {"Authorization Bearer a\r\n", ""},  // no ":": ignored
+      {"Authorization Bearer a\r\n", ""},                              // no ":": ignored
   };
   for (const auto& c : cas) {
     auto r = analyser_requete("GET / HTTP/1.1\r\n" + std::string(c.entete) + "\r\n");
@@ -100,4 +141,4 @@ TEST(RequeteHttp, OctetsQuelconquesSansPlantage) {
 }
 
 }  // namespace
-}  // namespace zephal::lan
+}  // namespace zephal::http

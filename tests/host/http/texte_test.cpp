@@ -1,11 +1,10 @@
-#include "lan/texte.h"
+#include "http/texte.h"
 
 #include <gtest/gtest.h>
 
-#include "lan/json_outils.h"
-#include "lan/minuscules.h"
+#include "http/json_outils.h"
 
-namespace zephal::lan {
+namespace zephal::http {
 namespace {
 
 TEST(Texte, DecodagePourcent) {
@@ -63,26 +62,11 @@ TEST(Texte, TroncatureParCaractere) {
   EXPECT_EQ(tronquer_caracteres(std::string(100, 'x'), 80), std::string(80, 'x'));
 }
 
-TEST(Texte, MinusculesUnicodeEtIdentifiants) {
-  // The Linux (ICU) and Windows (system tables) builds must agree on every case.
-  struct Cas {
-    std::string_view texte;
-    std::string_view minuscules;
-  } cas[] = {
-      {"AGENT.Terrain", "agent.terrain"},
-      {"ÉLODIE ÇA", "élodie ça"},
-      {"ÀÂÄÈÊËÎÏÔÖÙÛÜŸÑÆŒ", "àâäèêëîïôöùûüÿñæœ"},
-      {"ΣΟΦΙΑ", "σοφια"},
-      {"ΟΔΟΣ ΚΑΙ", "οδος και"},  // final sigma
-      {"İstanbul", "i\u0307stanbul"},
-      {"", ""},
-  };
-  for (const Cas& c : cas) EXPECT_EQ(minuscules_unicode(c.texte), c.minuscules) << c.texte;
-  EXPECT_TRUE(identifiants_egaux("agent.terrain", " Agent.TERRAIN\t"));
-  EXPECT_TRUE(identifiants_egaux("Élodie", "élodie"));
-  EXPECT_FALSE(identifiants_egaux("elodie", "élodie"));
-  // Only the client's value is trimmed.
-  EXPECT_FALSE(identifiants_egaux(" agent", "agent"));
+TEST(Texte, ValeursDeCookie) {
+  using V = std::vector<std::string_view>;
+  EXPECT_EQ(valeurs_cookie("a=1; zephal=x ;b=2; zephal = y", "zephal"), (V{"x", "y"}));
+  EXPECT_EQ(valeurs_cookie("zephalx=1; zephal; =2", "zephal"), V{});
+  EXPECT_EQ(valeurs_cookie("", "zephal"), V{});
 }
 
 TEST(Json, CorpsQuiNestPasUnObjetDevientVide) {
@@ -107,4 +91,4 @@ TEST(Json, SerialisationRemplaceLUtf8Invalide) {
 }
 
 }  // namespace
-}  // namespace zephal::lan
+}  // namespace zephal::http

@@ -16,9 +16,14 @@ TEST(AdresseLan, AdressesAnnoncables) {
     std::uint32_t adresse;
     bool annoncable;
   } cas[] = {
-      {ipv4(192, 168, 1, 20), true}, {ipv4(10, 0, 0, 5), true},      {ipv4(127, 0, 0, 1), false},
-      {ipv4(127, 1, 2, 3), false},   {0, false},                     {ipv4(169, 254, 3, 4), false},
-      {ipv4(169, 253, 3, 4), true},  {ipv4(169, 255, 0, 1), true},
+      {ipv4(192, 168, 1, 20), true},
+      {ipv4(10, 0, 0, 5), true},
+      {ipv4(127, 0, 0, 1), false},
+      {ipv4(127, 1, 2, 3), false},
+      {0, false},
+      {ipv4(169, 254, 3, 4), false},
+      {ipv4(169, 253, 3, 4), true},
+      {ipv4(169, 255, 0, 1), true},
   };
   for (const auto& c : cas) EXPECT_EQ(adresse_annoncable(c.adresse), c.annoncable) << adresse_pointee(c.adresse);
 }

@@ -6,6 +6,7 @@
 #include "lan/fichiers_front.h"
 
 namespace zephal::lan {
+using namespace zephal::http;
 namespace {
 
 using test::BancApi;
@@ -36,7 +37,7 @@ TEST_F(Aiguillage, TableDeDispatch) {
       {"PUT", "/", 405, kTypeTexte, "Method Not Allowed"},
       {"POST", "/api/wifi/info", 405, kTypeTexte, "Method Not Allowed"},
       {"POST", "/assets/app.js", 405, kTypeTexte, "Method Not Allowed"},
-      {"get", "/", 405, kTypeTexte, "Method Not Allowed"},  // methods are compared exactly
+      {"get", "/", 405, kTypeTexte, "Method Not Allowed"},       // methods are compared exactly
       {"GET", "/api/wifi/login", 200, kTypeHtml, page_marquee},  // wrong method: the front end
       {"GET", "/", 200, kTypeHtml, page_marquee},
       {"GET", "/rejoindre-equipe", 200, kTypeHtml, page_marquee},
@@ -89,9 +90,9 @@ TEST(ReponseHttp, EnteteExact) {
   struct {
     int code;
     std::string_view raison;
-  } raisons[] = {{200, "OK"},        {400, "Bad Request"}, {401, "Unauthorized"},
-                 {403, "Forbidden"}, {404, "Not Found"},   {405, "Method Not Allowed"},
-                 {500, "Internal Server Error"}, {418, "Internal Server Error"}};
+  } raisons[] = {
+      {200, "OK"},        {400, "Bad Request"},        {401, "Unauthorized"},          {403, "Forbidden"},
+      {404, "Not Found"}, {405, "Method Not Allowed"}, {500, "Internal Server Error"}, {418, "Internal Server Error"}};
   for (const auto& r : raisons) EXPECT_EQ(raison_statut(r.code), r.raison);
 }
 

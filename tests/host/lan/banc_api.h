@@ -11,7 +11,7 @@
 #include <string>
 
 #include "lan/aiguillage.h"
-#include "lan/json_outils.h"
+#include "http/json_outils.h"
 #include "lan/sha256.h"
 #include "lan/wifi_state.h"
 
@@ -95,8 +95,8 @@ inline Json snapshot_type() {
   snapshot["structure"] = Json{{"nomOrganisme", "Voyages Kivu"}};
   snapshot["comptes"] = comptes;
   snapshot["invitations"] = invitations;
-  Json voyage = Json{{"id", "v1"}, {"version_enregistrement", 3}, {"cree_le", "2023-01-01T00:00:00.000Z"},
-                     {"destination", "Dakar"}};
+  Json voyage = Json{
+      {"id", "v1"}, {"version_enregistrement", 3}, {"cree_le", "2023-01-01T00:00:00.000Z"}, {"destination", "Dakar"}};
   snapshot["tables"] = Json{{"voyages_projets", Json::array({voyage})}};
   snapshot["tombstones"] = Json::array();
   return snapshot;
@@ -112,7 +112,7 @@ class BancApi {
  public:
   BancApi() {
     partage = std::make_shared<EtatPartage>();
-    auto horloge = [h = heure](){ return h->load(); };
+    auto horloge = [h = heure]() { return h->load(); };
     contexte.api = ContexteApi{partage, horloge, [d = dossier.chemin()] { return std::optional(d); }};
     contexte.lecture = [this](std::string_view chemin) -> std::optional<Asset> {
       auto it = fichiers.find(std::string(chemin));

@@ -3,13 +3,16 @@
 // A running LAN host on 127.0.0.1, with a fake front-end store and a temporary
 // data folder.
 #include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "banc_api.h"
-#include "client_http.h"
+#include "http/client_http.h"
 #include "lan/wifi_runtime.h"
 
 namespace zephal::lan::test {
+
+using namespace zephal::http::test;
 
 inline constexpr int kPortDeTest = 48200;  // any free port near it will do
 
@@ -38,10 +41,23 @@ inline OptionsWifi options_de_test(const std::filesystem::path& dossier) {
   return options;
 }
 
+// Polls `condition` for up to 10 s (a loaded machine); true once it holds.
+template <typename Condition>
+bool attendre_que(Condition condition) {
+  auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10 * kLenteur);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > fin) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 class BancServeur : public ::testing::Test {
  protected:
   void SetUp() override {
-    runtime = creer_wifi_runtime(options_de_test(dossier.chemin()));
+    OptionsWifi options = options_de_test(dossier.chemin());
+    options.limites = limites;
+    runtime = creer_wifi_runtime(std::move(options));
     auto statut = demarrer_serveur_wifi(*runtime, kPortDeTest, serialiser_json(snapshot_type()));
     ASSERT_TRUE(statut) << statut.error();
     port = port_du_statut(*statut);
@@ -58,6 +74,7 @@ class BancServeur : public ::testing::Test {
     return r.value("token", "");
   }
 
+  LimitesServeur limites;  // a fixture may shorten them in its constructor
   DossierTemporaire dossier;
   std::shared_ptr<WifiRuntime> runtime;
   std::uint16_t port = 0;

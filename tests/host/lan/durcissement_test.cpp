@@ -18,6 +18,7 @@
 #include "lan/politique_origine.h"
 
 namespace zephal::lan {
+using namespace zephal::http;
 namespace {
 
 using namespace test;
@@ -81,8 +82,8 @@ ReponseBrute poster_sans_copie(std::uint16_t port, const std::string& chemin, co
 }
 
 std::string brut_post(const std::string& chemin, const std::string& entetes, const std::string& corps) {
-  return "POST " + chemin + " HTTP/1.1\r\n" + entetes + "Content-Length: " + std::to_string(corps.size()) +
-         "\r\n\r\n" + corps;
+  return "POST " + chemin + " HTTP/1.1\r\n" + entetes + "Content-Length: " + std::to_string(corps.size()) + "\r\n\r\n" +
+         corps;
 }
 
 // A host whose clock the test moves, and that may accept extra Host names.
@@ -204,7 +205,8 @@ TEST_F(Durcissement, CorpsNonAuthentifiesNeCoutentPasDeMemoire) {
         bool connexion = i % 2 == 0;
         ReponseBrute r = poster_sans_copie(port, connexion ? "/api/wifi/login" : "/api/wifi/mutate", flot,
                                            connexion ? "" : "jeton-inconnu");
-        std::string attendu = connexion ? "Identifiant introuvable sur l'appareil maître." : "Session inconnue ou expirée.";
+        std::string attendu =
+            connexion ? "Identifiant introuvable sur l'appareil maître." : "Session inconnue ou expirée.";
         if (r.code == 401 && r.json()["erreur"] == attendu) ++refusees;
       });
     }
@@ -227,11 +229,10 @@ TEST_F(Durcissement, CorpsAuthentifiesBornes) {
   std::vector<std::string> corps;
   for (int i = 0; i < 8; ++i) {
     std::string op = "gros-" + std::to_string(i);
-    corps.push_back(i % 2 == 0 ? R"({"type":"upsert","table":"voyages_projets","op_uuid":")" + op +
-                                     R"(","record":{"id":")" + op + R"(","notes":")" +
-                                     std::string(kTailleMaxCorps - 200, 'x') + R"("}})"
-                               : R"({"type":"upsert","table":"voyages_projets","op_uuid":")" + op +
-                                     R"(","record":)" + flot + "}");
+    corps.push_back(
+        i % 2 == 0 ? R"({"type":"upsert","table":"voyages_projets","op_uuid":")" + op + R"(","record":{"id":")" + op +
+                         R"(","notes":")" + std::string(kTailleMaxCorps - 200, 'x') + R"("}})"
+                   : R"({"type":"upsert","table":"voyages_projets","op_uuid":")" + op + R"(","record":)" + flot + "}");
   }
   std::atomic<int> justes{0};
   std::size_t hausse = hausse_memoire([&] {
@@ -240,7 +241,9 @@ TEST_F(Durcissement, CorpsAuthentifiesBornes) {
       clients.emplace_back([&, i] {
         ReponseBrute r = poster_sans_copie(port, "/api/wifi/mutate", corps[i], session);
         // Past the cap of JSON values the body reads as an empty object.
-        bool juste = i % 2 == 0 ? r.code == 200 : r.code == 400 && r.json()["erreur"] == "Paramètres de mutation incomplets (table/op_uuid).";
+        bool juste = i % 2 == 0
+                         ? r.code == 200
+                         : r.code == 400 && r.json()["erreur"] == "Paramètres de mutation incomplets (table/op_uuid).";
         EXPECT_TRUE(juste) << i << " " << r.code << " " << r.corps.substr(0, 120);
         if (juste) ++justes;
       });
@@ -265,7 +268,8 @@ TEST_F(Durcissement, UnAppareilNePrendPasLaPlaceDesAutres) {
     ::send(fd, "GET / HTTP/1.1\r\n", 16, MSG_NOSIGNAL);  // and never the end of the header block
     lentes.push_back(fd);
   }
-  std::this_thread::sleep_for(300ms);  // the accept thread takes them all
+  // The accept thread takes them all, closing the oldest beyond the address's cap.
+  EXPECT_TRUE(attendre_que([&] { return runtime->connexions_en_lecture() == kConnexionsParAdresseMax; }));
 
   std::vector<Chrono::duration> durees;
   for (int i = 0; i < 5; ++i) {
@@ -285,10 +289,11 @@ TEST_F(Durcissement, UnAppareilNePrendPasLaPlaceDesAutres) {
     fermees += ::recv(fd, &octet, 1, MSG_DONTWAIT) == 0;
     ::close(fd);
   }
-  std::printf("[ mesure ] %d connexions lentes depuis 127.0.0.2 : %d fermées par le serveur, %zu gardées ; "
-              "requête depuis 127.0.0.3 servie en %lld ms (médiane de 5), max %lld ms\n",
-              kLentes, fermees, kLentes - static_cast<std::size_t>(fermees), static_cast<long long>(mediane.count()),
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(durees[4]).count()));
+  std::printf(
+      "[ mesure ] %d connexions lentes depuis 127.0.0.2 : %d fermées par le serveur, %zu gardées ; "
+      "requête depuis 127.0.0.3 servie en %lld ms (médiane de 5), max %lld ms\n",
+      kLentes, fermees, kLentes - static_cast<std::size_t>(fermees), static_cast<long long>(mediane.count()),
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(durees[4]).count()));
   EXPECT_LT(mediane, 1s);
   EXPECT_GE(fermees, kLentes - static_cast<int>(kConnexionsParAdresseMax));
 }
@@ -302,11 +307,34 @@ TEST_F(Durcissement, PlafondDeLectureSuitLaLimiteDeDescripteurs) {
   EXPECT_EQ(limite.rlim_cur, limite.rlim_max);  // raised by the start of the server
 }
 
+TEST_F(Durcissement, PlacesDeLecturePartageesEntreLesAdresses) {
+  // 40 half-sent requests from each of 59 addresses (each under its cap of 32
+  // at a time, the oldest closed past it): 2,360 sockets for the 1,024 places.
+  rlimit limite{};
+  ::getrlimit(RLIMIT_NOFILE, &limite);
+  if (limite.rlim_cur < 4096) GTEST_SKIP() << "limite de descripteurs trop basse : " << limite.rlim_cur;
+  std::vector<int> lentes;
+  for (int adresse = 0; adresse < 59; ++adresse) {
+    std::string source = "127.0.3." + std::to_string(10 + adresse);
+    for (int i = 0; i < 40; ++i) {
+      int fd = connecter_tcp(port, source);
+      ASSERT_GE(fd, 0) << source << " " << i;
+      ::send(fd, "GET / HTTP/1.1\r\n", 16, MSG_NOSIGNAL);
+      lentes.push_back(fd);
+    }
+  }
+  EXPECT_TRUE(attendre_que([&] { return runtime->connexions_en_lecture() >= 59 * kConnexionsParAdresseMax / 2; }));
+  // A phone that is not flooding gets its answer, again and again.
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(requete(port, "GET", "/api/wifi/info", "", "", "127.0.0.3").code, 200) << i;
+  for (int fd : lentes) ::close(fd);
+}
+
 int secondes_d_attente(const ReponseBrute& r) {
   std::smatch trouve;
   std::string erreur = r.json().value("erreur", "");
-  if (r.code != 401 || !std::regex_match(erreur, trouve, std::regex("Trop de tentatives échouées : réessayez dans "
-                                                                    "([0-9]+) secondes\\.")))
+  if (r.code != 401 || !std::regex_match(erreur, trouve,
+                                         std::regex("Trop de tentatives échouées : réessayez dans "
+                                                    "([0-9]+) secondes\\.")))
     return -1;
   return std::stoi(trouve[1]);
 }
@@ -334,6 +362,85 @@ TEST_F(Durcissement, EchecsDeConnexionParAppareilEtPlafondParIdentifiant) {
   EXPECT_EQ(login("gest", "aaaac2", "127.0.0.3").code, 200);
 }
 
+// A raw login with a Cookie header from one loopback address.
+ReponseBrute login_avec_cookie(std::uint16_t port, const Json& corps, const std::string& cookie,
+                               const std::string& source) {
+  std::string texte = serialiser_json(corps);
+  std::string octets = brut_post("/api/wifi/login",
+                                 "Host: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+                                     (cookie.empty() ? std::string() : "Cookie: " + cookie + "\r\n"),
+                                 texte);
+  return lire_reponse(echanger(port, {octets}, 0ms, source)).value_or(ReponseBrute{});
+}
+
+// "zephal_appareil=…" from a login's Set-Cookie header, empty without one.
+std::string cookie_recu(const ReponseBrute& r) {
+  std::smatch trouve;
+  if (!std::regex_search(r.entete, trouve, std::regex("Set-Cookie: (zephal_appareil=[0-9a-f]{64});([^\r]*)")))
+    return "";
+  EXPECT_NE(trouve[2].str().find("HttpOnly"), std::string::npos);
+  EXPECT_NE(trouve[2].str().find("SameSite=Strict"), std::string::npos);
+  return trouve[1];
+}
+
+TEST_F(Durcissement, LesEtrangersNeBloquentPasLeTelephoneConnuDuCollaborateur) {
+  const Json agent{{"identifiant", "agent.terrain"}, {"pin_hash_hex", "aaaac1"}, {"mot_de_passe_hash_hex", "bbbbc1"}};
+  ReponseBrute premiere = login_avec_cookie(port, agent, "", "127.0.0.2");
+  ASSERT_EQ(premiere.code, 200);
+  std::string telephone = cookie_recu(premiere);
+  ASSERT_FALSE(telephone.empty());
+  std::string autre_compte =
+      cookie_recu(login_avec_cookie(port, Json{{"identifiant", "gest"}, {"pin_hash_hex", "aaaac2"}}, "", "127.0.0.4"));
+  ASSERT_FALSE(autre_compte.empty());
+
+  // 100 wrong PINs spread over 25 addresses reach the identifier's ceiling.
+  Json faux = agent;
+  faux["pin_hash_hex"] = "faux";
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(login_avec_cookie(port, faux, "", "127.0.2." + std::to_string(10 + i / 4)).code, 401) << i;
+  }
+  struct {
+    std::string cookie;
+    std::string source;
+    bool servi;
+  } cas[] = {
+      {"", "127.0.0.3", false},            // anonymous, right PIN: the ceiling holds
+      {autre_compte, "127.0.0.4", false},  // a device of another account
+      {"zephal_appareil=" + std::string(64, 'a'), "127.0.0.5", false},
+      {telephone, "127.0.0.2", true},  // the collaborator's own phone
+      {"x=1; " + telephone, "127.0.0.6", true},
+  };
+  for (const auto& c : cas) {
+    ReponseBrute r = login_avec_cookie(port, agent, c.cookie, c.source);
+    EXPECT_EQ(r.code, c.servi ? 200 : 401) << c.cookie << " " << r.corps;
+    if (c.servi) {
+      EXPECT_EQ(cookie_recu(r), "");  // a known device keeps its token
+    }
+  }
+  // Strangers presenting no token still get nothing through.
+  EXPECT_EQ(login_avec_cookie(port, faux, "", "127.0.0.7").code, 401);
+  EXPECT_GT(secondes_d_attente(login_avec_cookie(port, agent, "", "127.0.0.8")), 3500);
+}
+
+TEST_F(Durcissement, CodesDInvitationFauxPlafonnesPourToutLHote) {
+  for (int i = 0; i < 200; ++i) {
+    ReponseBrute r =
+        requete(port, "POST", "/api/wifi/rejoindre", R"({"code":")" + std::to_string(200'000 + i) + R"("})", "",
+                "127.0.4." + std::to_string(10 + i / 4));
+    ASSERT_EQ(r.code, 404) << i << r.corps;
+  }
+  EXPECT_EQ(statut()["rejoindre_refuse_ms"], 3'600'000);
+  // Every code, a right one from a new address included, until the hour ends.
+  ReponseBrute refuse = requete(port, "POST", "/api/wifi/rejoindre", R"({"code":"777777"})", "", "127.0.0.9");
+  EXPECT_EQ(refuse.code, 429);
+  EXPECT_EQ(refuse.json()["erreur"],
+            "Trop de codes d'invitation erronés sur l'appareil maître : les arrivées sont refusées pendant encore 60 "
+            "min. Réessayez plus tard.");
+  avancer_secondes(3600);
+  EXPECT_EQ(statut()["rejoindre_refuse_ms"], 0);
+  EXPECT_EQ(requete(port, "POST", "/api/wifi/rejoindre", R"({"code":"777777"})", "", "127.0.0.9").code, 200);
+}
+
 TEST_F(Durcissement, CodesDInvitationFauxParAdresse) {
   // Every wrong code from one device, each waiting what the server asks: the
   // time it costs, on the server's clock.
@@ -341,8 +448,8 @@ TEST_F(Durcissement, CodesDInvitationFauxParAdresse) {
   int faux = 0;
   int code = 100'000;
   while (faux < 500) {
-    ReponseBrute r = requete(port, "POST", "/api/wifi/rejoindre",
-                             R"({"code":")" + std::to_string(code) + R"("})", "", "127.0.0.2");
+    ReponseBrute r =
+        requete(port, "POST", "/api/wifi/rejoindre", R"({"code":")" + std::to_string(code) + R"("})", "", "127.0.0.2");
     if (int attente = secondes_d_attente(r); attente > 0) {
       if (faux == 10) {
         // Blocked, while another device joins with its code.
@@ -426,8 +533,9 @@ TEST_F(Durcissement, MutationsLimiteesAuxTablesEtAuxChampsDesModules) {
   EXPECT_EQ(requete(port, "GET", "/api/wifi/snapshot", "", session).json()["tables"].size(), 1u);
 
   // The flags stay as stored; the largest exact base is taken.
-  ReponseBrute existant = muter(R"({"type":"upsert","table":"voyages_projets","op_uuid":"i","record":)"
-                                R"({"id":"v1","est_exemple":true,"est_formation":false},"base_version":9007199254740991})");
+  ReponseBrute existant =
+      muter(R"({"type":"upsert","table":"voyages_projets","op_uuid":"i","record":)"
+            R"({"id":"v1","est_exemple":true,"est_formation":false},"base_version":9007199254740991})");
   ASSERT_EQ(existant.code, 200) << existant.corps;
   EXPECT_EQ(existant.json()["record"]["est_exemple"], false);
   EXPECT_EQ(existant.json()["record"]["est_formation"], true);
@@ -456,8 +564,9 @@ TEST_F(Durcissement, PagesEtFichiersEnCache) {
     ReponseBrute r = requete(port, "GET", c.cible);
     EXPECT_NE(r.corps.find(c.contenu), std::string::npos) << c.cible;
     EXPECT_NE(r.entete.find("\r\nCache-Control: " + c.cache + "\r\n"), std::string::npos) << c.cible;
-    bool anti_cadre = r.entete.find("\r\nX-Frame-Options: DENY\r\nContent-Security-Policy: frame-ancestors 'none'\r\n") !=
-                      std::string::npos;
+    bool anti_cadre =
+        r.entete.find("\r\nX-Frame-Options: DENY\r\nContent-Security-Policy: frame-ancestors 'none'\r\n") !=
+        std::string::npos;
     EXPECT_EQ(anti_cadre, c.anti_cadre) << c.cible;
   }
   EXPECT_EQ(requete(port, "GET", "/index.html").corps, requete(port, "GET", "/").corps);

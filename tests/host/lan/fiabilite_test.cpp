@@ -13,6 +13,7 @@
 #include "banc_serveur.h"
 
 namespace zephal::lan {
+using namespace zephal::http;
 namespace {
 
 using namespace test;
@@ -31,12 +32,23 @@ std::size_t threads_du_processus() {
 
 class Fiabilite : public BancServeur {};
 
+// The same deadlines as the application's, made short: a silent client is cut
+// after 200 ms without a byte, a slow one after 600 ms for its whole request.
+class DelaisCourts : public BancServeur {
+ protected:
+  DelaisCourts() {
+    limites.delai_lecture = std::chrono::milliseconds(200 * kLenteur);
+    limites.delai_requete = std::chrono::milliseconds(600 * kLenteur);
+  }
+};
+
 TEST_F(Fiabilite, ClientsConcurrentsSansPerteNiDoublon) {
   constexpr int kClients = 20;
   constexpr int kRequetesParClient = 50;
   std::vector<std::string> jetons;
   // Two accounts: one account keeps at most 10 live sessions.
-  for (int i = 0; i < kClients; ++i) jetons.push_back(i % 2 == 0 ? connecter("gest", "aaaac2") : connecter("proprio", "aaaac0"));
+  for (int i = 0; i < kClients; ++i)
+    jetons.push_back(i % 2 == 0 ? connecter("gest", "aaaac2") : connecter("proprio", "aaaac0"));
   std::atomic<int> acceptees{0};
   std::atomic<int> snapshots{0};
   std::atomic<int> malformees{0};
@@ -84,7 +96,7 @@ TEST_F(Fiabilite, ClientsConcurrentsSansPerteNiDoublon) {
   EXPECT_EQ(tirage["revision"], 1 + acceptees.load() + snapshots.load());
 }
 
-TEST_F(Fiabilite, ClientsLentsOuMuetsNEpuisentPasLeServeur) {
+TEST_F(DelaisCourts, ClientsLentsOuMuetsNEpuisentPasLeServeur) {
   constexpr int kMuets = 500;
   constexpr int kLents = 500;
   // Both ends of 1000 connections live in this process: 2000 descriptors.
@@ -107,11 +119,10 @@ TEST_F(Fiabilite, ClientsLentsOuMuetsNEpuisentPasLeServeur) {
 
   std::atomic<bool> fin{false};
   std::thread goutte_a_goutte([&] {
-    for (int seconde = 0; !fin.load(); ++seconde) {
-      if (seconde % 3 == 0) {
-        for (int fd : lents) ::send(fd, "G", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-      }
-      for (int i = 0; i < 10 && !fin.load(); ++i) std::this_thread::sleep_for(100ms);
+    // A byte each 50 ms: never silent for 200 ms, only the request deadline cuts them.
+    while (!fin.load()) {
+      for (int fd : lents) ::send(fd, "G", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+      std::this_thread::sleep_for(50ms);
     }
   });
 
@@ -122,24 +133,21 @@ TEST_F(Fiabilite, ClientsLentsOuMuetsNEpuisentPasLeServeur) {
     EXPECT_EQ(requete(port, "GET", "/api/wifi/info").code, 200);
     durees.push_back(Chrono::now() - debut);
     EXPECT_LE(threads_du_processus(), threads_avant + 5);
-    std::this_thread::sleep_for(1s);
   }
   EXPECT_LT(mediane(durees), kDelaiRaisonnable);
 
-  // Everyone is cut by its deadline: the silent ones after 5 s, the slow ones after 10 s.
+  // Everyone is cut by its deadline.
   auto ferme = [](int fd) {
     pollfd attente{fd, POLLIN, 0};
     if (::poll(&attente, 1, 0) != 1) return false;
     char octet;
     return ::recv(fd, &octet, 1, MSG_DONTWAIT) == 0;
   };
-  std::this_thread::sleep_for(6s);
-  for (int fd : muets) EXPECT_TRUE(ferme(fd));
-  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(attendre_que([&] { return std::all_of(muets.begin(), muets.end(), ferme); }));
+  EXPECT_TRUE(attendre_que([&] { return std::all_of(lents.begin(), lents.end(), ferme); }));
   fin = true;
   goutte_a_goutte.join();
-  for (int fd : lents) EXPECT_TRUE(ferme(fd));
-  EXPECT_EQ(runtime->connexions_en_lecture(), 0u);
+  EXPECT_TRUE(attendre_que([&] { return runtime->connexions_en_lecture() == 0; }));
   for (int fd : muets) ::close(fd);
   for (int fd : lents) ::close(fd);
 }
@@ -164,7 +172,8 @@ TEST_F(Fiabilite, UnClientQuiNeLitPasNeBloquePersonne) {
   // A snapshot of about 4 MiB.
   Json snapshot = snapshot_type();
   Json& voyages = snapshot["tables"]["voyages_projets"];
-  for (int i = 0; i < 8000; ++i) voyages.push_back(Json{{"id", std::string("r").append(std::to_string(i))}, {"texte", std::string(500, 'x')}});
+  for (int i = 0; i < 8000; ++i)
+    voyages.push_back(Json{{"id", std::string("r").append(std::to_string(i))}, {"texte", std::string(500, 'x')}});
   ASSERT_TRUE(maj_snapshot_wifi(*runtime, serialiser_json(snapshot)));
   std::string jeton = connecter("gest", "aaaac2");
 
@@ -174,7 +183,8 @@ TEST_F(Fiabilite, UnClientQuiNeLitPasNeBloquePersonne) {
   ::setsockopt(lent, SOL_SOCKET, SO_RCVBUF, &petit, sizeof petit);
   std::string brut = "GET /api/wifi/snapshot HTTP/1.1\r\nAuthorization: Bearer " + jeton + "\r\n\r\n";
   ::send(lent, brut.data(), brut.size(), MSG_NOSIGNAL);
-  std::this_thread::sleep_for(300ms);  // the answer is being written, slowly
+  // The answer is being written, slowly.
+  ASSERT_TRUE(attendre_que([&] { return runtime->connexions_servies() >= 1; }));
 
   std::vector<Chrono::duration> requetes;
   std::vector<Chrono::duration> tirages;
@@ -193,13 +203,28 @@ TEST_F(Fiabilite, UnClientQuiNeLitPasNeBloquePersonne) {
 }
 
 TEST_F(Fiabilite, DemarrerEtArreterPendantQueDesClientsSeConnectent) {
+  // A port of its own, given by the system: the other suites, run at the same
+  // time, take the ports near kPortDeTest and could take this one between a stop
+  // and a start.
+  std::uint16_t propre = 0;
+  {
+    auto ecoute = http::ouvrir_socket_boucle_locale(0);
+    ASSERT_TRUE(ecoute) << ecoute.error();
+    propre = ecoute->port;
+    http::reseau::fermer(ecoute->fd);
+  }
+  arreter_serveur_wifi(*runtime);
+  auto depart = demarrer_serveur_wifi(*runtime, propre, "{}");
+  ASSERT_TRUE(depart) << depart.error();
+  const int port_propre = port_du_statut(*depart);
+
   std::atomic<bool> fin{false};
   std::atomic<int> reponses{0};
   std::vector<std::thread> clients;
   for (int c = 0; c < 4; ++c) {
     clients.emplace_back([&] {
       while (!fin.load()) {
-        std::string recu = echanger(port, {"GET /api/wifi/info HTTP/1.1\r\n\r\n"});
+        std::string recu = echanger(port_propre, {"GET /api/wifi/info HTTP/1.1\r\n\r\n"});
         if (!recu.empty()) {
           auto r = lire_reponse(recu);
           EXPECT_TRUE(r && r->code == 200) << recu.substr(0, 80);
@@ -212,9 +237,12 @@ TEST_F(Fiabilite, DemarrerEtArreterPendantQueDesClientsSeConnectent) {
     std::this_thread::sleep_for(20ms);
     arreter_serveur_wifi(*runtime);
     std::this_thread::sleep_for(5ms);
-    auto statut = demarrer_serveur_wifi(*runtime, port, "{}");
-    ASSERT_TRUE(statut) << statut.error();
-    ASSERT_EQ(port_du_statut(*statut), port);  // the same port is taken back
+    auto statut = demarrer_serveur_wifi(*runtime, static_cast<int>(propre), "{}");
+    // Failures are recorded, not thrown: the clients' threads must be joined first.
+    EXPECT_TRUE(statut) << statut.error();
+    if (!statut) break;
+    EXPECT_EQ(port_du_statut(*statut), port_propre);  // the same port is taken back
+    if (port_du_statut(*statut) != port_propre) break;
   }
   fin = true;
   for (std::thread& t : clients) t.join();

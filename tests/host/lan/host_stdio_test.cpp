@@ -12,6 +12,7 @@
 extern char** environ;
 
 namespace zephal::lan {
+using namespace zephal::http;
 namespace {
 
 using namespace test;
@@ -55,14 +56,21 @@ class PontStdio {
   Json appeler(const std::string& commande, const Json& arguments) {
     std::string ligne = serialiser_json(Json{{"id", ++id_}, {"commande", commande}, {"arguments", arguments}}) + "\n";
     ::write(ecriture_, ligne.data(), ligne.size());
-    char tampon[1 << 16];
-    std::string reponse;
-    while (std::fgets(tampon, sizeof tampon, lecture_) != nullptr) {
-      reponse += tampon;
-      if (reponse.ends_with('\n')) break;
+    // The host's events come between the answers, as lines without an id.
+    for (;;) {
+      char tampon[1 << 16];
+      std::string texte;
+      while (std::fgets(tampon, sizeof tampon, lecture_) != nullptr) {
+        texte += tampon;
+        if (texte.ends_with('\n')) break;
+      }
+      Json reponse = Json::parse(texte);
+      if (reponse.contains("id")) return reponse;
+      evenements.push_back(reponse.value("evenement", ""));
     }
-    return Json::parse(reponse);
   }
+
+  std::vector<std::string> evenements;
 
  private:
   pid_t pid_ = 0;
@@ -84,14 +92,17 @@ TEST(PontStdio, PartageDeBoutEnBout) {
   EXPECT_EQ(requete(port, "POST", "/api/wifi/rejoindre", R"({"code":"777777"})").code, 200);
   Json login = requete(port, "POST", "/api/wifi/login",
                        R"({"identifiant":"agent.terrain","pin_hash_hex":"aaaac1","mot_de_passe_hash_hex":"bbbbc1",
-                           "code_invite":"777777"})").json();
+                           "code_invite":"777777"})")
+                   .json();
   std::string jeton = login["token"];
-  auto mutation = requete(port, "POST", "/api/wifi/mutate",
-                          R"({"type":"upsert","table":"voyages_projets","op_uuid":"stdio-1","record":{"id":"n"}})",
-                          jeton);
+  auto mutation =
+      requete(port, "POST", "/api/wifi/mutate",
+              R"({"type":"upsert","table":"voyages_projets","op_uuid":"stdio-1","record":{"id":"n"}})", jeton);
   EXPECT_EQ(mutation.code, 200);
 
   Json tirage = Json::parse(pont.appeler("tirer_mutations_wifi", Json::object())["ok"].get<std::string>());
+  // The change woke the window before it pulled.
+  EXPECT_EQ(pont.evenements, std::vector<std::string>{"mutations_wifi"});
   ASSERT_EQ(tirage["mutations"].size(), 1u);
   EXPECT_EQ(tirage["mutations"][0]["op_uuid"], "stdio-1");
   EXPECT_EQ(tirage["invitations_maj"][6]["statut"], "consommee");
@@ -100,7 +111,8 @@ TEST(PontStdio, PartageDeBoutEnBout) {
   EXPECT_EQ(pont.appeler("arreter_serveur_wifi", Json::object())["ok"], nullptr);
   auto arret = std::chrono::steady_clock::now();
   reseau::Socket fd = reseau::kAucunSocket;
-  while (std::chrono::steady_clock::now() - arret < 1s && (fd = connecter_tcp(port)) != reseau::kAucunSocket) reseau::fermer(fd);
+  while (std::chrono::steady_clock::now() - arret < 1s && (fd = connecter_tcp(port)) != reseau::kAucunSocket)
+    reseau::fermer(fd);
   EXPECT_LT(std::chrono::steady_clock::now() - arret, 100ms * kLenteur);
 }
 

@@ -6,6 +6,7 @@
 #include "banc_api.h"
 
 namespace zephal::lan {
+using namespace zephal::http;
 namespace {
 
 using test::BancApi;
@@ -35,11 +36,12 @@ class Delta : public ::testing::Test {
 
 TEST_F(Delta, RemplaceAjouteEtRetireSeulementCeQuIlNomme) {
   Json tombstones = Json::array({Json{{"table", "voyages_projets"}, {"id", "v2"}}});
-  ASSERT_TRUE(appliquer(Json{{"base_revision", 1},
-                             {"fiches", {{"voyages_projets", Json::array({voyage("v1", "Abidjan"), voyage("v3", "Accra")})}}},
-                             {"supprimees", {{"voyages_projets", Json::array({"v2"})}, {"absente", Json::array({"x"})}}},
-                             {"tombstones", tombstones},
-                             {"structure", Json{{"nomOrganisme", "Kivu Voyages"}}}}));
+  ASSERT_TRUE(
+      appliquer(Json{{"base_revision", 1},
+                     {"fiches", {{"voyages_projets", Json::array({voyage("v1", "Abidjan"), voyage("v3", "Accra")})}}},
+                     {"supprimees", {{"voyages_projets", Json::array({"v2"})}, {"absente", Json::array({"x"})}}},
+                     {"tombstones", tombstones},
+                     {"structure", Json{{"nomOrganisme", "Kivu Voyages"}}}}));
   EXPECT_EQ(table("voyages_projets"), Json::array({voyage("v1", "Abidjan"), voyage("v3", "Accra")}));
   EXPECT_EQ(table("sante_bagages"), Json::array({Json{{"id", "s1"}}}));  // untouched
   WifiState etat = banc.etat();
@@ -59,7 +61,9 @@ TEST_F(Delta, RemplaceAjouteEtRetireSeulementCeQuIlNomme) {
 TEST_F(Delta, LesModificationsEnAttenteDesCollaborateursRestentVisibles) {
   std::string jeton = banc.connecter("gest", "aaaac2");
   auto muter = [&](Json corps) { return banc.appeler("POST", "/api/wifi/mutate", corps, jeton).code; };
-  ASSERT_EQ(muter(Json{{"type", "upsert"}, {"table", "voyages_projets"}, {"op_uuid", "u1"},
+  ASSERT_EQ(muter(Json{{"type", "upsert"},
+                       {"table", "voyages_projets"},
+                       {"op_uuid", "u1"},
                        {"record", Json{{"id", "v1"}, {"destination", "Bamako"}}}}),
             200);
   ASSERT_EQ(muter(Json{{"type", "delete"}, {"table", "sante_bagages"}, {"op_uuid", "d1"}, {"id", "s1"}}), 200);
@@ -68,8 +72,9 @@ TEST_F(Delta, LesModificationsEnAttenteDesCollaborateursRestentVisibles) {
   // The main device has not pulled yet and republishes v1 and s1 (a change of its own):
   // the queued changes are replayed on them, as after a full snapshot.
   ASSERT_TRUE(appliquer(Json{{"base_revision", 1},
-                             {"fiches", {{"voyages_projets", Json::array({voyage("v1", "Dakar (maître)")})},
-                                         {"sante_bagages", Json::array({Json{{"id", "s1"}, {"note", "maître"}}})}}}}));
+                             {"fiches",
+                              {{"voyages_projets", Json::array({voyage("v1", "Dakar (maître)")})},
+                               {"sante_bagages", Json::array({Json{{"id", "s1"}, {"note", "maître"}}})}}}}));
   Json v1 = table("voyages_projets")[0];
   EXPECT_EQ(v1["destination"], "Bamako");
   EXPECT_EQ(v1["op_uuid"], "u1");
@@ -95,7 +100,9 @@ TEST_F(Delta, RefuseSansRienChangerCeQuiNePartPasDeLaDernierePublication) {
       // A valid first part does not get applied when a later one is wrong.
       {Json{{"base_revision", 1},
             {"structure", Json{{"nomOrganisme", "X"}}},
-            {"fiches", {{"voyages_projets", Json::array({voyage("v9", "Oslo")})}, {"sante_bagages", Json::array({Json{{"nom", "sans id"}}})}}}},
+            {"fiches",
+             {{"voyages_projets", Json::array({voyage("v9", "Oslo")})},
+              {"sante_bagages", Json::array({Json{{"nom", "sans id"}}})}}}},
        "Publication partielle invalide : fiche sans identifiant."},
   };
   for (const auto& c : cas) {

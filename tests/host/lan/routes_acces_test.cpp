@@ -8,6 +8,7 @@
 #include "lan/sessions.h"
 
 namespace zephal::lan {
+using namespace zephal::http;
 namespace {
 
 using test::BancApi;
@@ -110,7 +111,9 @@ TEST_F(RoutesAcces, ConnexionRefus) {
       {Json{{"identifiant", "agent.terrain"}, {"pin_hash_hex", "aaaac1"}}, 401, "Mot de passe incorrect."},
       {Json{{"identifiant", "agent.terrain"}, {"pin_hash_hex", "aaaac1"}, {"mot_de_passe_hash_hex", "bbbbc2"}}, 401,
        "Mot de passe incorrect."},
-      {Json{{"identifiant", "nouveau"}, {"pin_hash_hex", "aaaac6"}, {"nouveau_sel_hex", "01"},
+      {Json{{"identifiant", "nouveau"},
+            {"pin_hash_hex", "aaaac6"},
+            {"nouveau_sel_hex", "01"},
             {"nouveau_pin_hash_hex", "02"}},
        400,
        "Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ caractères) et votre nouveau "
@@ -127,8 +130,10 @@ TEST_F(RoutesAcces, ConnexionRefus) {
 
 TEST_F(RoutesAcces, ConnexionOuvreUneSession) {
   auto r = banc.appeler("POST", "/api/wifi/login",
-                        Json{{"identifiant", " AGENT.terrain "}, {"pin_hash_hex", "aaaac1"},
-                             {"mot_de_passe_hash_hex", "bbbbc1"}, {"code_invite", " 777777 "},
+                        Json{{"identifiant", " AGENT.terrain "},
+                             {"pin_hash_hex", "aaaac1"},
+                             {"mot_de_passe_hash_hex", "bbbbc1"},
+                             {"code_invite", " 777777 "},
                              {"device_label", std::string(100, 'x')}});
   ASSERT_EQ(r.code, 200) << r.json;
   std::string jeton = r.json["token"];
@@ -170,8 +175,11 @@ TEST_F(RoutesAcces, ConnexionOuvreUneSession) {
 
 TEST_F(RoutesAcces, PremierAccesPersonnaliseLeCompte) {
   auto r = banc.appeler("POST", "/api/wifi/login",
-                        Json{{"identifiant", "nouveau"}, {"pin_hash_hex", "aaaac6"}, {"nouveau_sel_hex", "5e1"},
-                             {"nouveau_pin_hash_hex", "9119"}, {"nouveau_mdp_hash_hex", "3d93"}});
+                        Json{{"identifiant", "nouveau"},
+                             {"pin_hash_hex", "aaaac6"},
+                             {"nouveau_sel_hex", "5e1"},
+                             {"nouveau_pin_hash_hex", "9119"},
+                             {"nouveau_mdp_hash_hex", "3d93"}});
   ASSERT_EQ(r.code, 200);
   EXPECT_EQ(r.json["compte"]["premier_acces"], false);
   WifiState etat = banc.etat();

@@ -5,6 +5,7 @@
 #include "lan/routes_internes.h"
 
 namespace zephal::lan {
+using namespace zephal::http;
 namespace {
 
 using test::BancApi;
@@ -85,7 +86,10 @@ TEST_F(RoutesDonnees, SnapshotServiDepuisLeCacheDeLaRevision) {
   // Every change of the data raises the revision, and the next read follows it.
   ASSERT_EQ(muter(gestionnaire, upsert("op-n", Json{{"id", "v-neuf"}})).code, 200);
   EXPECT_EQ(lire(operateur), attendu("Agent.Terrain"));
-  ASSERT_EQ(muter(gestionnaire, Json{{"type", "delete"}, {"table", "voyages_projets"}, {"op_uuid", "op-d"}, {"id", "v1"}}).code, 200);
+  ASSERT_EQ(
+      muter(gestionnaire, Json{{"type", "delete"}, {"table", "voyages_projets"}, {"op_uuid", "op-d"}, {"id", "v1"}})
+          .code,
+      200);
   EXPECT_EQ(lire(gestionnaire), attendu("gest"));
   Json snapshot = test::snapshot_type();
   snapshot["structure"]["nomOrganisme"] = "Autre nom";
@@ -109,7 +113,8 @@ TEST_F(RoutesDonnees, RefusDeMutation) {
       {sans_role, upsert("o1", Json{{"id", "x"}}), 403, "Rôle Lecteur : accès strictement en lecture seule."},
       {operateur, Json{{"type", "delete"}, {"table", "voyages_projets"}, {"op_uuid", "o1"}, {"id", "v1"}}, 403,
        "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire."},
-      {operateur, Json{{"type", "upsert"}, {"op_uuid", "o1"}}, 400, "Paramètres de mutation incomplets (table/op_uuid)."},
+      {operateur, Json{{"type", "upsert"}, {"op_uuid", "o1"}}, 400,
+       "Paramètres de mutation incomplets (table/op_uuid)."},
       {operateur, Json{{"type", "upsert"}, {"table", "t"}, {"op_uuid", 5}}, 400,
        "Paramètres de mutation incomplets (table/op_uuid)."},
       {operateur, Json{{"type", "patch"}, {"table", "voyages_projets"}, {"op_uuid", "o1"}}, 400,
@@ -139,8 +144,8 @@ TEST_F(RoutesDonnees, UpsertVersionsEtConflits) {
   // A new record starts at version 1 whatever it carries.
   auto nouveau = muter(operateur, upsert("o1", Json{{"id", "v2"}, {"version_enregistrement", 7}, {"x", 1}}));
   ASSERT_EQ(nouveau.code, 200);
-  Json attendu{{"id", "v2"},         {"version_enregistrement", 1}, {"x", 1},
-               {"op_uuid", "o1"},    {"cree_le", kMaintenantIso},   {"modifie_le", kMaintenantIso},
+  Json attendu{{"id", "v2"},           {"version_enregistrement", 1}, {"x", 1},
+               {"op_uuid", "o1"},      {"cree_le", kMaintenantIso},   {"modifie_le", kMaintenantIso},
                {"est_exemple", false}, {"est_formation", false}};
   EXPECT_EQ(nouveau.json, (Json{{"ok", true}, {"record", attendu}, {"revision", 2}}));
   EXPECT_EQ(stocke("v2"), attendu);
@@ -152,12 +157,12 @@ TEST_F(RoutesDonnees, UpsertVersionsEtConflits) {
     int code;
     Json version_apres;
   } cas[] = {
-      {"o2", 3, false, 200, 4},       // stored at 3, based on 3: 4
-      {"o3", 2, false, 409, 4},       // based on an older version: conflict
-      {"o4", 2, true, 200, 5},        // forced: max(4, 2) + 1
-      {"o5", 9, false, 200, 10},      // based on a newer version: 9 + 1
-      {"o6", -1, false, 200, 11},     // a negative base does not count
-      {"o7", "10", false, 200, 12},   // nor a text
+      {"o2", 3, false, 200, 4},      // stored at 3, based on 3: 4
+      {"o3", 2, false, 409, 4},      // based on an older version: conflict
+      {"o4", 2, true, 200, 5},       // forced: max(4, 2) + 1
+      {"o5", 9, false, 200, 10},     // based on a newer version: 9 + 1
+      {"o6", -1, false, 200, 11},    // a negative base does not count
+      {"o7", "10", false, 200, 12},  // nor a text
       {"o8", nullptr, false, 200, 13},
   };
   for (const auto& c : cas) {
@@ -180,9 +185,47 @@ TEST_F(RoutesDonnees, UpsertVersionsEtConflits) {
   WifiState etat = banc.etat();
   EXPECT_EQ(etat.revision, 8u);
   ASSERT_EQ(etat.mutations.size(), 7u);
-  EXPECT_EQ(etat.mutations[0], (Json{{"op_uuid", "o1"}, {"type", "upsert"}, {"table", "voyages_projets"},
-                                     {"record", attendu}, {"utilisateur", "Agent.Terrain"}}));
+  EXPECT_EQ(etat.mutations[0], (Json{{"op_uuid", "o1"},
+                                     {"type", "upsert"},
+                                     {"table", "voyages_projets"},
+                                     {"record", attendu},
+                                     {"utilisateur", "Agent.Terrain"}}));
+  // A change over a stored record carries that record, the base of the main device's merge.
+  EXPECT_EQ(etat.mutations[1]["base"], test::snapshot_type()["tables"]["voyages_projets"][0]);
+  EXPECT_EQ(etat.mutations[2]["base"]["destination"], "o2");
   EXPECT_EQ(etat.applied_op_uuids, (std::vector<std::string>{"o1", "o2", "o4", "o5", "o6", "o7", "o8"}));
+}
+
+TEST_F(RoutesDonnees, ChampsRemplacesPassentAuxMutationsFiltres) {
+  const std::string long_nom(65, 'x');
+  Json trop = Json::array();
+  for (int i = 0; i < 70; ++i) trop.push_back(std::to_string(i) + "-c");
+  struct {
+    Json remplace;
+    Json attendu;  // null: the queued change carries no "remplace"
+  } cas[] = {
+      {Json::array({"destination", "montant_attendu"}), Json::array({"destination", "montant_attendu"})},
+      {Json::array({"", 3, nullptr, Json::object(), long_nom, "statut"}), Json::array({"statut"})},
+      {Json::array({"", 3}), nullptr},
+      {"destination", nullptr},
+      {nullptr, nullptr},
+  };
+  std::size_t n = 0;
+  for (const auto& c : cas) {
+    Json corps = upsert("r" + std::to_string(n), Json{{"id", "v1"}});
+    if (!c.remplace.is_null()) corps["remplace"] = c.remplace;
+    ASSERT_EQ(muter(operateur, corps).code, 200) << c.remplace;
+    const Json mutation = banc.etat().mutations.at(n++);
+    if (c.attendu.is_null()) {
+      EXPECT_FALSE(mutation.contains("remplace")) << c.remplace;
+    } else {
+      EXPECT_EQ(mutation["remplace"], c.attendu) << c.remplace;
+    }
+  }
+  Json corps = upsert("r-trop", Json{{"id", "v1"}});
+  corps["remplace"] = trop;
+  ASSERT_EQ(muter(operateur, corps).code, 200);
+  EXPECT_EQ(banc.etat().mutations.back()["remplace"].size(), 64u);
 }
 
 TEST_F(RoutesDonnees, VersionStockeeIllisibleCompteUn) {
@@ -218,7 +261,8 @@ TEST_F(RoutesDonnees, SuppressionEtTombstones) {
       "id":"v1","utilisateur":"gest"})"));
 
   // Deleting what does not exist (even in a table that does not exist) still counts.
-  auto absent = muter(gestionnaire, Json{{"type", "delete"}, {"table", "budget_voyage"}, {"op_uuid", "d2"}, {"id", "z"}});
+  auto absent =
+      muter(gestionnaire, Json{{"type", "delete"}, {"table", "budget_voyage"}, {"op_uuid", "d2"}, {"id", "z"}});
   EXPECT_EQ(absent.json["revision"], 3);
   EXPECT_EQ(banc.etat().tombstones.size(), 2u);
   EXPECT_FALSE(banc.etat().tables.contains("budget_voyage"));
@@ -242,9 +286,10 @@ TEST_F(RoutesDonnees, TableDeModuleAbsenteCreee) {
 
 TEST_F(RoutesDonnees, MilleDernieresOperationsRetenues) {
   for (int i = 0; i < 1003; ++i) {
-    Json corps = i % 2 == 0 ? upsert("op" + std::to_string(i), Json{{"id", "r"}})
-                            : Json{{"type", "delete"}, {"table", "dossiers_visa"}, {"op_uuid", "op" + std::to_string(i)},
-                                   {"id", "r"}};
+    Json corps =
+        i % 2 == 0
+            ? upsert("op" + std::to_string(i), Json{{"id", "r"}})
+            : Json{{"type", "delete"}, {"table", "dossiers_visa"}, {"op_uuid", "op" + std::to_string(i)}, {"id", "r"}};
     ASSERT_EQ(muter(gestionnaire, corps).code, 200);
   }
   WifiState etat = banc.etat();
@@ -264,8 +309,8 @@ TEST_F(RoutesDonnees, ChampsDeTypesInattendusSansPlantage) {
       EXPECT_TRUE(r.json.is_object());
     }
   }
-  for (const char* cle : {"identifiant", "pin_hash_hex", "mot_de_passe_hash_hex", "code_invite", "device_label",
-                          "nouveau_sel_hex"}) {
+  for (const char* cle :
+       {"identifiant", "pin_hash_hex", "mot_de_passe_hash_hex", "code_invite", "device_label", "nouveau_sel_hex"}) {
     for (const Json& valeur : valeurs) {
       Json corps{{"identifiant", "gest"}, {"pin_hash_hex", "aaaac2"}};
       corps[cle] = valeur;

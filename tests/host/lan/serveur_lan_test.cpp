@@ -5,6 +5,7 @@
 #include "banc_serveur.h"
 
 namespace zephal::lan {
+using namespace zephal::http;
 namespace {
 
 using namespace test;
@@ -58,8 +59,9 @@ TEST_F(ServeurHttp, RequeteEnPlusieursSegments) {
 
 TEST_F(ServeurHttp, CorpsPlusCourtQueAnnonceQuandLeClientSArrete) {
   reseau::Socket fd = connecter_tcp(static_cast<std::uint16_t>(port));
-  std::string brut = "POST /api/wifi/rejoindre HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 99999999\r\n\r\n"
-                     "{\"code\":\"777777\"}";
+  std::string brut =
+      "POST /api/wifi/rejoindre HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 99999999\r\n\r\n"
+      "{\"code\":\"777777\"}";
   reseau::envoyer(fd, brut.data(), brut.size());
   reseau::couper(fd, reseau::Sens::Envoi);  // the body ends here
   std::string recu;
@@ -85,8 +87,9 @@ TEST_F(ServeurHttp, ConnexionEtMutationDeBoutEnBout) {
   EXPECT_EQ(rejoindre.json()["identifiant"], "Agent.Terrain");
   std::string jeton = connecter("agent.terrain", "aaaac1", "bbbbc1");
   ASSERT_EQ(jeton.size(), 64u);
-  auto mutation = requete(port, "POST", "/api/wifi/mutate",
-                          R"({"type":"upsert","table":"voyages_projets","op_uuid":"e2e-1","record":{"id":"n1"}})", jeton);
+  auto mutation =
+      requete(port, "POST", "/api/wifi/mutate",
+              R"({"type":"upsert","table":"voyages_projets","op_uuid":"e2e-1","record":{"id":"n1"}})", jeton);
   EXPECT_EQ(mutation.code, 200);
 
   Json tirage = commande(tirer_mutations_wifi(*runtime));

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <thread>
 
 #include "banc_serveur.h"
 
 namespace zephal::lan {
+using namespace zephal::http;
 namespace {
 
 using namespace test;
@@ -22,6 +24,10 @@ Json lu(const CommandResult& r) {
 // Holds a port so that the server cannot listen on it.
 int occuper(std::uint16_t port) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // As the server does: connections of earlier tests left in TIME_WAIT do not
+  // hold the port, only a listening socket does.
+  int un = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &un, sizeof un);
   sockaddr_in adresse{};
   adresse.sin_family = AF_INET;
   adresse.sin_port = htons(port);
@@ -41,9 +47,9 @@ class Commandes : public ::testing::Test {
 
 TEST_F(Commandes, EtatInitial) {
   EXPECT_EQ(lu(etat_serveur_wifi(*runtime)), Json::parse(R"({"actif":false,"ip":"127.0.0.1","port":47820,
-      "url_base":"","sessions":[],"revision":0})"));
+      "url_base":"","sessions":[],"revision":0,"rejoindre_refuse_ms":0})"));
   EXPECT_EQ(lu(tirer_mutations_wifi(*runtime)), Json::parse(R"({"mutations":[],"comptes_maj":null,
-      "invitations_maj":null,"sessions":[],"revision":0})"));
+      "invitations_maj":null,"sessions":[],"revision":0,"rejoindre_refuse_ms":0})"));
 }
 
 TEST_F(Commandes, PublicationSansServeur) {
@@ -89,12 +95,29 @@ TEST_F(Commandes, DeltaSurLaDernierePublicationEtRepriseParLeSnapshotComplet) {
 }
 
 TEST_F(Commandes, PortParDefaut) {
-  int sonde = occuper(47820);
-  if (sonde < 0) GTEST_SKIP() << "47820 est pris par un autre programme";
-  ::close(sonde);
+  // 47820 held by us: the host takes the first free one of the nine next
+  // ports. Another program holding it may let it go at any moment, so the test
+  // waits to hold it itself.
+  int pris = -1;
+  for (int essai = 0; essai < 200 && pris < 0; ++essai) {
+    pris = occuper(47820);
+    if (pris < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (pris < 0) GTEST_SKIP() << "47820 reste pris par un autre programme";
+  std::uint16_t libre = 0;
+  for (std::uint16_t p = 47821; p < 47830 && libre == 0; ++p) {
+    if (int fd = occuper(p); fd >= 0) {
+      ::close(fd);
+      libre = p;
+    }
+  }
   Json statut = lu(demarrer_serveur_wifi(*runtime, 0, "{}"));
-  EXPECT_EQ(statut["port"], 47820);
-  EXPECT_EQ(statut["url_base"], "http://127.0.0.1:47820");
+  ASSERT_NE(libre, 0) << "47820 à 47829 sont tous pris";
+  EXPECT_EQ(statut["port"], libre);
+  EXPECT_EQ(statut["url_base"], "http://127.0.0.1:" + std::to_string(libre));
+  EXPECT_EQ(requete(libre, "GET", "/api/wifi/info").code, 200);
+  arreter_serveur_wifi(*runtime);
+  ::close(pris);
 }
 
 TEST_F(Commandes, PortDeRepliQuandLesDixSontPris) {
@@ -137,7 +160,7 @@ TEST_F(Commandes, RedemarrageRelitLeFichierDEtat) {
   // A new process: a fresh runtime over the same folder.
   auto suivant = creer_wifi_runtime(options_de_test(dossier.chemin()));
   Json relu = lu(demarrer_serveur_wifi(*suivant, kPortDeTest, serialiser_json(snapshot_type())));
-  EXPECT_EQ(relu["revision"], revision);  // max(1 from the snapshot, 2 from the file)
+  EXPECT_EQ(relu["revision"], revision);   // max(1 from the snapshot, 2 from the file)
   ASSERT_EQ(relu["sessions"].size(), 1u);  // the revoked one is dropped
   EXPECT_EQ(relu["sessions"][0]["identifiant"], "gest");
   std::uint16_t port2 = relu["port"];

@@ -9,14 +9,18 @@
 #include "lan/fichier_etat.h"
 
 namespace zephal::lan {
+using namespace zephal::http;
 namespace {
 
 using test::BancApi;
 using test::kDebut;
 
 Json session(Json compte_id, std::uint64_t activite, std::uint64_t expire, bool revoquee = false) {
-  return Json{{"token", "t"},           {"compte_id", compte_id}, {"derniere_activite_ms", activite},
-              {"expire_le_ms", expire}, {"revoquee", revoquee}};
+  return Json{{"token", "t"},
+              {"compte_id", compte_id},
+              {"derniere_activite_ms", activite},
+              {"expire_le_ms", expire},
+              {"revoquee", revoquee}};
 }
 
 TEST(FiltreSessions, SessionsActives) {
@@ -47,11 +51,14 @@ class EtatWifi : public ::testing::Test {
 TEST_F(EtatWifi, SnapshotRejoueLesMutationsEnAttente) {
   std::string jeton = banc.connecter("gest", "aaaac2");
   banc.appeler("POST", "/api/wifi/mutate",
-               Json{{"type", "upsert"}, {"table", "voyages_projets"}, {"op_uuid", "u1"},
+               Json{{"type", "upsert"},
+                    {"table", "voyages_projets"},
+                    {"op_uuid", "u1"},
                     {"record", Json{{"id", "v1"}, {"destination", "Lomé"}}}},
                jeton);
   banc.appeler("POST", "/api/wifi/mutate",
-               Json{{"type", "upsert"}, {"table", "sante_bagages"}, {"op_uuid", "u2"}, {"record", Json{{"id", "s1"}}}}, jeton);
+               Json{{"type", "upsert"}, {"table", "sante_bagages"}, {"op_uuid", "u2"}, {"record", Json{{"id", "s1"}}}},
+               jeton);
   banc.appeler("POST", "/api/wifi/mutate",
                Json{{"type", "delete"}, {"table", "voyages_projets"}, {"op_uuid", "d1"}, {"id", "v2"}}, jeton);
 
@@ -88,8 +95,8 @@ TEST_F(EtatWifi, SnapshotRevoqueLesSessionsDesComptesRetiresOuInactifs) {
   std::string lecteur = banc.connecter("lecteur", "aaaac3");
   std::string proprio = banc.connecter("proprio", "aaaac0");
   Json snapshot = test::snapshot_type();
-  snapshot["comptes"][2]["actif"] = false;    // gest
-  snapshot["comptes"].erase(3);               // lecteur
+  snapshot["comptes"][2]["actif"] = false;  // gest
+  snapshot["comptes"].erase(3);             // lecteur
   banc.publier(snapshot);
   auto erreur = [&](const std::string& jeton) {
     return banc.appeler("GET", "/api/wifi/snapshot", {}, jeton).json["erreur"];
@@ -101,8 +108,12 @@ TEST_F(EtatWifi, SnapshotRevoqueLesSessionsDesComptesRetiresOuInactifs) {
 
 TEST_F(EtatWifi, ComptesPersonnalisesGardesJusquAuTirage) {
   banc.appeler("POST", "/api/wifi/login",
-               Json{{"identifiant", "nouveau"}, {"pin_hash_hex", "aaaac6"}, {"nouveau_sel_hex", "5e1"},
-                    {"nouveau_pin_hash_hex", "9119"}, {"nouveau_mdp_hash_hex", "3d93"}, {"code_invite", "111111"}});
+               Json{{"identifiant", "nouveau"},
+                    {"pin_hash_hex", "aaaac6"},
+                    {"nouveau_sel_hex", "5e1"},
+                    {"nouveau_pin_hash_hex", "9119"},
+                    {"nouveau_mdp_hash_hex", "3d93"},
+                    {"code_invite", "111111"}});
   banc.publier(test::snapshot_type());  // published before the main device pulled
   EXPECT_EQ(banc.etat().comptes[6]["pin_hash_hex"], "9119");
   EXPECT_EQ(banc.etat().invitations[0]["statut"], "consommee");
@@ -123,7 +134,12 @@ TEST_F(EtatWifi, ComptesPersonnalisesGardesJusquAuTirage) {
   EXPECT_EQ(second["mutations"], Json::array());
   EXPECT_EQ(second["revision"], premier["revision"]);
 
-  banc.publier(test::snapshot_type());  // now the main device's accounts are taken again
+  // Until the main device publishes the new credentials, a publication keeps them.
+  banc.publier(test::snapshot_type());
+  EXPECT_EQ(banc.etat().comptes[6]["pin_hash_hex"], "9119");
+  Json reinitialise = test::snapshot_type();
+  reinitialise["comptes"][6]["sel_hex"] = "0bad";  // the owner reset the account meanwhile
+  banc.publier(reinitialise);
   EXPECT_EQ(banc.etat().comptes[6]["pin_hash_hex"], "aaaac6");
 }
 
@@ -177,7 +193,7 @@ TEST(FichierEtat, CheminSelonLePaquet) {
   DossierDonnees dossier = [] { return std::optional<std::filesystem::path>("/d"); };
   EXPECT_EQ(chemin_fichier_etat(dossier, "com.zephal.trelmo"), "/d/ZEPHAL/com.zephal.trelmo/wifi_state.json");
   EXPECT_EQ(chemin_fichier_etat(dossier, "../../etc"), "/d/ZEPHAL/_.._etc/wifi_state.json");
-  EXPECT_EQ(chemin_fichier_etat(dossier, ""), "/d/ZEPHAL/com.zephal.app/wifi_state.json");
+  EXPECT_EQ(chemin_fichier_etat(dossier, ""), "/d/ZEPHAL/com.zephal.trelmo/wifi_state.json");
   EXPECT_FALSE(chemin_fichier_etat([] { return std::optional<std::filesystem::path>(); }, "x"));
 }
 

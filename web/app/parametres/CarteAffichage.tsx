@@ -44,7 +44,9 @@ export function CarteAffichage({ afficherMessage }: { afficherMessage(message: s
           max={56}
           value={h}
           data-testid="slider-hauteur-champs"
-          onChange={(e) => s.changerPreferencesFormulaire({ hauteurChampPx: Number(e.target.value), espacementLibellePx: g })}
+          onChange={(e) =>
+            s.changerPreferencesFormulaire({ hauteurChampPx: Number(e.target.value), espacementLibellePx: g })
+          }
         />
       </label>
       <label className="zephal-field">
@@ -58,7 +60,9 @@ export function CarteAffichage({ afficherMessage }: { afficherMessage(message: s
           max={16}
           value={g}
           data-testid="slider-espacement-libelle"
-          onChange={(e) => s.changerPreferencesFormulaire({ hauteurChampPx: h, espacementLibellePx: Number(e.target.value) })}
+          onChange={(e) =>
+            s.changerPreferencesFormulaire({ hauteurChampPx: h, espacementLibellePx: Number(e.target.value) })
+          }
         />
       </label>
       <div className="zephal-card zephal-apercu-reglages" data-testid="apercu-reglages-form">
@@ -86,7 +90,13 @@ export function CarteAffichage({ afficherMessage }: { afficherMessage(message: s
           {s.modeTelephone ? 'Rétablir par défaut (40 dp / 2 dp)' : 'Rétablir les valeurs par défaut'}
         </button>
         <BoutonsSauvegarde afficherMessage={afficherMessage} />
-        <button type="button" className="zephal-btn" data-testid="btn-generer-exemples" disabled={occupe} onClick={() => void exemples('generer')}>
+        <button
+          type="button"
+          className="zephal-btn"
+          data-testid="btn-generer-exemples"
+          disabled={occupe}
+          onClick={() => void exemples('generer')}
+        >
           Générer des exemples
         </button>
         <button

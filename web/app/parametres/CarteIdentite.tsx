@@ -31,19 +31,39 @@ export function CarteIdentite({ afficherMessage }: { afficherMessage(message: st
         {/* The country's full name needs the whole row on phones. */}
         <label className="zephal-field zephal-champ-pays">
           <span className="zephal-label">Pays & devise</span>
-          <ListePays id="st-pays" testId="param-pays" code={st.paysCode} surChoix={(code) => s.definirStructure(changerPays(st, code))} />
+          <ListePays
+            id="st-pays"
+            testId="param-pays"
+            code={st.paysCode}
+            surChoix={(code) => s.definirStructure(changerPays(st, code))}
+          />
         </label>
         <label className="zephal-field">
           <span className="zephal-label">Ville signature</span>
-          <input id="st-ville" className="zephal-input" value={st.villeSignature} onChange={(e) => changer('villeSignature', e.target.value)} />
+          <input
+            id="st-ville"
+            className="zephal-input"
+            value={st.villeSignature}
+            onChange={(e) => changer('villeSignature', e.target.value)}
+          />
         </label>
         <label className="zephal-field">
           <span className="zephal-label">Fonction</span>
-          <input id="st-fct" className="zephal-input" value={st.signataireFonction} onChange={(e) => changer('signataireFonction', e.target.value)} />
+          <input
+            id="st-fct"
+            className="zephal-input"
+            value={st.signataireFonction}
+            onChange={(e) => changer('signataireFonction', e.target.value)}
+          />
         </label>
         <label className="zephal-field">
           <span className="zephal-label">Signataire</span>
-          <input id="st-nom" className="zephal-input" value={st.signataireNom} onChange={(e) => changer('signataireNom', e.target.value)} />
+          <input
+            id="st-nom"
+            className="zephal-input"
+            value={st.signataireNom}
+            onChange={(e) => changer('signataireNom', e.target.value)}
+          />
         </label>
         <label className="zephal-field">
           <span className="zephal-label">Numéro WhatsApp par défaut</span>

@@ -14,19 +14,45 @@ interface Visuel {
 }
 
 const VISUELS: readonly Visuel[] = [
-  { nom: 'logo', bouton: 'Importer mon logo', image: 'logoDataUrl', interrupteur: 'afficherLogo', libelle: 'Afficher mon logo sur les PDF', apercu: 'Aperçu logo', largeurMax: 80 },
-  { nom: 'signature', bouton: 'Importer ma signature', image: 'signatureDataUrl', interrupteur: 'apposerSignature', libelle: 'Apposer ma signature', apercu: 'Aperçu signature', largeurMax: 80 },
-  { nom: 'cachet', bouton: 'Importer mon cachet', image: 'cachetDataUrl', interrupteur: 'apposerCachet', libelle: 'Apposer mon cachet', apercu: 'Aperçu cachet', largeurMax: 44 },
+  {
+    nom: 'logo',
+    bouton: 'Importer mon logo',
+    image: 'logoDataUrl',
+    interrupteur: 'afficherLogo',
+    libelle: 'Afficher mon logo sur les PDF',
+    apercu: 'Aperçu logo',
+    largeurMax: 80,
+  },
+  {
+    nom: 'signature',
+    bouton: 'Importer ma signature',
+    image: 'signatureDataUrl',
+    interrupteur: 'apposerSignature',
+    libelle: 'Apposer ma signature',
+    apercu: 'Aperçu signature',
+    largeurMax: 80,
+  },
+  {
+    nom: 'cachet',
+    bouton: 'Importer mon cachet',
+    image: 'cachetDataUrl',
+    interrupteur: 'apposerCachet',
+    libelle: 'Apposer mon cachet',
+    apercu: 'Aperçu cachet',
+    largeurMax: 44,
+  },
 ];
 
 export const MESSAGE_VISUEL_IMPORTE = 'Visuel importé et activé pour vos documents A4.';
 export const MESSAGE_IMAGE_ILLISIBLE = 'Impossible de charger ce fichier image.';
-export const MESSAGE_MANUSCRIT = 'Retour au manuscrit activé : vos documents laissent un espace libre pour signature manuelle.';
+export const MESSAGE_MANUSCRIT =
+  'Retour au manuscrit activé : vos documents laissent un espace libre pour signature manuelle.';
 
 function lireEnDataUrl(fichier: File): Promise<string> {
   return new Promise((resolve, reject) => {
     const lecteur = new FileReader();
-    lecteur.onload = () => (typeof lecteur.result === 'string' ? resolve(lecteur.result) : reject(new Error('illisible')));
+    lecteur.onload = () =>
+      typeof lecteur.result === 'string' ? resolve(lecteur.result) : reject(new Error('illisible'));
     lecteur.onerror = () => reject(lecteur.error ?? new Error('illisible'));
     lecteur.readAsDataURL(fichier);
   });
@@ -35,7 +61,8 @@ function lireEnDataUrl(fichier: File): Promise<string> {
 export function CarteVisuels({ afficherMessage }: { afficherMessage(message: string): void }) {
   const s = useShell();
   const st = s.structure;
-  const stocker = async (structure: Structure, message?: string) => afficherMessage((await s.enregistrerStructure(structure, message)).message);
+  const stocker = async (structure: Structure, message?: string) =>
+    afficherMessage((await s.enregistrerStructure(structure, message)).message);
 
   const importer = async (visuel: Visuel, evenement: ChangeEvent<HTMLInputElement>) => {
     const champ = evenement.currentTarget;
@@ -54,7 +81,7 @@ export function CarteVisuels({ afficherMessage }: { afficherMessage(message: str
 
   return (
     <section className="zephal-card zephal-carte-parametres" id="param-visuels">
-      <h3 className="zephal-carte-titre">Logo, signature et cachet client sur vos documents A4 (UNI-17)</h3>
+      <h3 className="zephal-carte-titre">Logo, signature et cachet client sur vos documents A4</h3>
       {VISUELS.map((v) => (
         <div className="zephal-visuel" key={v.nom}>
           <label className="zephal-btn">
@@ -77,7 +104,12 @@ export function CarteVisuels({ afficherMessage }: { afficherMessage(message: str
             <span>{v.libelle}</span>
           </label>
           {st[v.image] && (
-            <img className="zephal-apercu-visuel" src={st[v.image]} alt={v.apercu} style={{ height: 34, maxWidth: v.largeurMax }} />
+            <img
+              className="zephal-apercu-visuel"
+              src={st[v.image]}
+              alt={v.apercu}
+              style={{ height: 34, maxWidth: v.largeurMax }}
+            />
           )}
         </div>
       ))}

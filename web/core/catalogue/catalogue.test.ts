@@ -60,7 +60,7 @@ describe('CATALOGUE_MODULES', () => {
     expect(genererCode('VIZ', new Date(Date.UTC(2026, 5, 1, 12)))).toMatch(/^VIZ-2026-\d{4}$/);
   });
 
-  it('starts a new record with the first options, today for dates and empty entries', () => {
+  it('starts a new record with the first options (the status aside), today for dates and empty entries', () => {
     const valeurs = valeursInitiales(module('module5'), new Date(2026, 10, 27, 9, 0));
     expect(valeurs).toMatchObject({
       date_mvt: '27/11/2026',
@@ -69,7 +69,7 @@ describe('CATALOGUE_MODULES', () => {
       categorie_depense: 'Frais visa & ambassade',
       mode_paiement: 'Espèces',
       montant_mvt: '',
-      statut: 'Payé',
+      statut: 'Prévu',
       observations: '',
     });
     expect(valeursInitiales(module('module2'))).toMatchObject({ montant_total: 0, reste_a_payer: 0 });
@@ -98,11 +98,31 @@ describe('nombreOuZero', () => {
 
 describe('calculerChamps', () => {
   it.each([
-    ['module 2, paid more than due', 'module2', { quantite: 3, prix_unitaire: 10000, montant_verse: 50000 }, { montant_total: 30000, reste_a_payer: 0 }],
-    ['module 1, nothing paid yet', 'module1', { montant_attendu: 2450000, montant_verse: '' }, { reste_a_payer: 2450000 }],
+    [
+      'module 2, paid more than due',
+      'module2',
+      { quantite: 3, prix_unitaire: 10000, montant_verse: 50000 },
+      { montant_total: 30000, reste_a_payer: 0 },
+    ],
+    [
+      'module 1, nothing paid yet',
+      'module1',
+      { montant_attendu: 2450000, montant_verse: '' },
+      { reste_a_payer: 2450000 },
+    ],
     ['module 1, overpaid', 'module1', { montant_attendu: 100, montant_verse: 300 }, { reste_a_payer: 0 }],
-    ['module 3, negative quantity', 'module3', { quantite: -2, prix_unitaire: 5000, montant_verse: 0 }, { montant_total: 0, reste_a_payer: 0 }],
-    ['module 3, text values', 'module3', { quantite: '2', prix_unitaire: 'cher', montant_verse: '-5' }, { montant_total: 0, reste_a_payer: 5 }],
+    [
+      'module 3, negative quantity',
+      'module3',
+      { quantite: -2, prix_unitaire: 5000, montant_verse: 0 },
+      { montant_total: 0, reste_a_payer: 0 },
+    ],
+    [
+      'module 3, text values',
+      'module3',
+      { quantite: '2', prix_unitaire: 'cher', montant_verse: '-5' },
+      { montant_total: 0, reste_a_payer: 5 },
+    ],
     ['module 4, product', 'module4', { quantite: '4', prix_unitaire: 2500 }, { montant_total: 10000 }],
   ])('%s', (_cas, id, valeurs, attendu) => {
     const resultat: ValeursFiche = calculerChamps(module(id), { ...valeurs, autre: 'gardé' });
@@ -111,7 +131,9 @@ describe('calculerChamps', () => {
   });
 
   it('replaces a stored computed value', () => {
-    expect(calculerChamps(module('module2'), { quantite: 1, prix_unitaire: 10, montant_total: 999 }).montant_total).toBe(10);
+    expect(
+      calculerChamps(module('module2'), { quantite: 1, prix_unitaire: 10, montant_total: 999 }).montant_total,
+    ).toBe(10);
   });
 });
 
@@ -150,7 +172,11 @@ describe('indicators on the example records', () => {
       '1',
       '3',
     ]);
-    expect(textes(module('module4'), exemplesCalcules(module('module4'))).map((t) => t[1])).toEqual(['65 000 FCFA', '2', '3']);
+    expect(textes(module('module4'), exemplesCalcules(module('module4'))).map((t) => t[1])).toEqual([
+      '65 000 FCFA',
+      '2',
+      '3',
+    ]);
   });
 
   it('counts "Annulé" in amount totals and leaves out exactly "Annulée"', () => {
@@ -168,5 +194,20 @@ describe('indicators on the example records', () => {
       { type_mouvement: 'Remboursement', montant_mvt: '40', statut: 'Prévu' },
     ];
     expect(evaluerIndicateurs(m5, mouvements).map((i) => i.valeur)).toEqual([100, 40, 60, 1]);
+  });
+});
+
+describe("a new record's status", () => {
+  // The first option of each module is its finished state: a record left alone there would never raise a deadline.
+  it.each([
+    ['module1', 'En préparation'],
+    ['module2', 'À réunir'],
+    ['module3', 'Option bloquée'],
+    ['module4', 'À faire'],
+    ['module5', 'Prévu'],
+  ])('%s starts in "%s", one of its options', (id, attendu) => {
+    const module = moduleParId(id)!;
+    expect(valeursInitiales(module).statut).toBe(attendu);
+    expect(champParCle(module, 'statut')?.options).toContain(attendu);
   });
 });

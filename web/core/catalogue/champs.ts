@@ -1,5 +1,6 @@
 // Computed fields and initial values of a module's records.
 import { dateDuJour } from '../dates/dates';
+import { convertirMontant, lireMontantDevise } from '../devises/montant-devise';
 import type { DefinitionChamp, DefinitionModule, ValeursFiche } from './types';
 
 /**
@@ -9,10 +10,34 @@ import type { DefinitionChamp, DefinitionModule, ValeursFiche } from './types';
  */
 export function calculerChamps<T extends ValeursFiche>(module: DefinitionModule, valeurs: T): T {
   const resultat: ValeursFiche = { ...valeurs };
+  const sansTaux = convertirMontantsEnDevise(module, resultat);
   for (const champ of module.champs) {
-    if (champ.type === 'calcule' && champ.calcule) resultat[champ.cle] = champ.calcule(resultat);
+    if (champ.type !== 'calcule' || !champ.calcule) continue;
+    // A total built on an amount that cannot be converted is unknown, not a smaller number.
+    resultat[champ.cle] = sansTaux ? '' : champ.calcule(resultat);
   }
   return resultat as T;
+}
+
+/**
+ * Sets every amount given in another currency to its conversion (rounded once), or "" while its rate
+ * is missing; amounts in the organisation's currency are left as they are. True when one has no rate.
+ */
+function convertirMontantsEnDevise(module: DefinitionModule, valeurs: ValeursFiche): boolean {
+  let sansTaux = false;
+  for (const champ of module.champs) {
+    if (champ.type !== 'montant') continue;
+    const enDevise = lireMontantDevise(valeurs, champ.cle);
+    if (!enDevise) continue;
+    if (enDevise.origine === '') {
+      valeurs[champ.cle] = '';
+      continue;
+    }
+    const converti = enDevise.taux === null ? null : convertirMontant(enDevise.origine, enDevise.taux);
+    valeurs[champ.cle] = converti ?? '';
+    if (converti === null) sansTaux = true;
+  }
+  return sansTaux;
 }
 
 /** "{prefixe}-{année}-{last four digits of the time in ms}", for example "VIZ-2026-3817". Not checked for uniqueness. */
@@ -42,7 +67,7 @@ export function valeurInitiale(champ: DefinitionChamp, maintenant: Date = new Da
   if (auto !== undefined) return auto;
   if (champ.type === 'date') return champ.obligatoire ? dateDuJour(maintenant) : '';
   if ((champ.type === 'select' || champ.type === 'statut') && champ.options && champ.options.length > 0) {
-    return champ.options[0];
+    return champ.initiale ?? champ.options[0];
   }
   return '';
 }

@@ -37,7 +37,8 @@ export function estEntree(fiche: ValeursFiche): boolean {
 export function sommeMouvements(cle: string, sens: 'entree' | 'sortie'): FormuleIndicateur {
   return (fiches) =>
     fiches.reduce(
-      (somme, f) => (compteDansTotaux(f) && estEntree(f) === (sens === 'entree') ? somme + nombreOuZero(f[cle]) : somme),
+      (somme, f) =>
+        compteDansTotaux(f) && estEntree(f) === (sens === 'entree') ? somme + nombreOuZero(f[cle]) : somme,
       0,
     );
 }

@@ -12,7 +12,14 @@ export const MODULE_VOYAGES: DefinitionModule = {
   table: 'voyages_projets',
   objetCentral: 'Projet de voyage',
   champs: [
-    { cle: 'code_voyage', libelle: 'Code voyage', type: 'texte', obligatoire: true, court: true, auto: { genre: 'code', prefixe: 'VIZ' } },
+    {
+      cle: 'code_voyage',
+      libelle: 'Code voyage',
+      type: 'texte',
+      obligatoire: true,
+      court: true,
+      auto: { genre: 'code', prefixe: 'VIZ' },
+    },
     { cle: 'destination', libelle: 'Pays / Ville cible', type: 'texte', obligatoire: true },
     {
       cle: 'motif_voyage',
@@ -30,7 +37,14 @@ export const MODULE_VOYAGES: DefinitionModule = {
       ],
     },
     { cle: 'voyageur_nom', libelle: 'Nom du voyageur', type: 'texte', obligatoire: true },
-    { cle: 'date_depart', libelle: 'Date départ', type: 'date', obligatoire: true, court: true, auto: { genre: 'date_du_jour' } },
+    {
+      cle: 'date_depart',
+      libelle: 'Date départ',
+      type: 'date',
+      obligatoire: true,
+      court: true,
+      auto: { genre: 'date_du_jour' },
+    },
     {
       cle: 'date_retour',
       libelle: 'Date retour',
@@ -57,6 +71,8 @@ export const MODULE_VOYAGES: DefinitionModule = {
       obligatoire: true,
       court: true,
       options: ['En préparation', 'Visa obtenu', 'Prêt au départ', 'Effectué'],
+      // A new record is not yet done: no deadline would ever be raised for it.
+      initiale: 'En préparation',
     },
     { cle: 'observations', libelle: 'Contacts et étapes', type: 'textarea' },
   ],

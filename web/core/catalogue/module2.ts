@@ -12,8 +12,22 @@ export const MODULE_VISA: DefinitionModule = {
   table: 'dossiers_visa',
   objetCentral: 'Pièce dossier visa',
   champs: [
-    { cle: 'reference_piece', libelle: 'Réf. pièce', type: 'texte', obligatoire: true, court: true, auto: { genre: 'code', prefixe: 'CAI' } },
-    { cle: 'code_voyage', libelle: 'Code voyage', type: 'reference', reference: 'voyages_projets', obligatoire: true, court: true },
+    {
+      cle: 'reference_piece',
+      libelle: 'Réf. pièce',
+      type: 'texte',
+      obligatoire: true,
+      court: true,
+      auto: { genre: 'code', prefixe: 'CAI' },
+    },
+    {
+      cle: 'code_voyage',
+      libelle: 'Code voyage',
+      type: 'reference',
+      reference: 'voyages_projets',
+      obligatoire: true,
+      court: true,
+    },
     {
       cle: 'type_piece',
       libelle: 'Document / Formalité',
@@ -32,7 +46,14 @@ export const MODULE_VISA: DefinitionModule = {
       ],
     },
     { cle: 'organisme', libelle: 'Ambassade / Guichet', type: 'texte', obligatoire: true, court: true },
-    { cle: 'date_rdv', libelle: 'Date RDV / Dépôt', type: 'date', obligatoire: true, court: true, auto: { genre: 'date_du_jour' } },
+    {
+      cle: 'date_rdv',
+      libelle: 'Date RDV / Dépôt',
+      type: 'date',
+      obligatoire: true,
+      court: true,
+      auto: { genre: 'date_du_jour' },
+    },
     // Optional: left empty until the user types the date printed on the piece.
     {
       cle: 'date_validite',
@@ -65,7 +86,11 @@ export const MODULE_VISA: DefinitionModule = {
       obligatoire: true,
       court: true,
       options: ['Validé', 'RDV confirmé', 'En cours', 'À réunir', 'Urgent'],
+      // A new record is not yet done: no deadline would ever be raised for it.
+      initiale: 'À réunir',
     },
+    // Optional: the traveller the piece belongs to (a family's passports and photos); empty means the whole trip.
+    { cle: 'titulaire', libelle: 'Titulaire', type: 'texte', court: true },
     { cle: 'observations', libelle: 'N° dossier et consignes', type: 'textarea' },
   ],
   // The piece's state is what a checklist is read for; its fee follows in landscape documents.

@@ -12,9 +12,30 @@ export const MODULE_VOLS: DefinitionModule = {
   table: 'vols_hebergements',
   objetCentral: 'Réservation voyage',
   champs: [
-    { cle: 'reference_resa', libelle: 'N° PNR / Résa', type: 'texte', obligatoire: true, court: true, auto: { genre: 'code', prefixe: 'VOL' } },
-    { cle: 'date_service', libelle: 'Date vol / arrivée', type: 'date', obligatoire: true, court: true, auto: { genre: 'date_du_jour' } },
-    { cle: 'code_voyage', libelle: 'Code voyage', type: 'reference', reference: 'voyages_projets', obligatoire: true, court: true },
+    {
+      cle: 'reference_resa',
+      libelle: 'N° PNR / Résa',
+      type: 'texte',
+      obligatoire: true,
+      court: true,
+      auto: { genre: 'code', prefixe: 'VOL' },
+    },
+    {
+      cle: 'date_service',
+      libelle: 'Date vol / arrivée',
+      type: 'date',
+      obligatoire: true,
+      court: true,
+      auto: { genre: 'date_du_jour' },
+    },
+    {
+      cle: 'code_voyage',
+      libelle: 'Code voyage',
+      type: 'reference',
+      reference: 'voyages_projets',
+      obligatoire: true,
+      court: true,
+    },
     {
       cle: 'type_service',
       libelle: 'Type réservation',
@@ -55,6 +76,8 @@ export const MODULE_VOLS: DefinitionModule = {
       obligatoire: true,
       court: true,
       options: ['Confirmé', 'Option bloquée', 'En attente visa', 'Annulé'],
+      // A new record is not yet done: no deadline would ever be raised for it.
+      initiale: 'Option bloquée',
     },
     { cle: 'observations', libelle: 'Bagages et horaires', type: 'textarea' },
   ],

@@ -12,9 +12,30 @@ export const MODULE_SANTE: DefinitionModule = {
   table: 'sante_bagages',
   objetCentral: 'Préparatif santé / valise',
   champs: [
-    { cle: 'reference_prep', libelle: 'Réf. préparatif', type: 'texte', obligatoire: true, court: true, auto: { genre: 'code', prefixe: 'SAN' } },
-    { cle: 'date_echeance', libelle: 'Date limite', type: 'date', obligatoire: true, court: true, auto: { genre: 'date_du_jour' } },
-    { cle: 'code_voyage', libelle: 'Code voyage', type: 'reference', reference: 'voyages_projets', obligatoire: true, court: true },
+    {
+      cle: 'reference_prep',
+      libelle: 'Réf. préparatif',
+      type: 'texte',
+      obligatoire: true,
+      court: true,
+      auto: { genre: 'code', prefixe: 'SAN' },
+    },
+    {
+      cle: 'date_echeance',
+      libelle: 'Date limite',
+      type: 'date',
+      obligatoire: true,
+      court: true,
+      auto: { genre: 'date_du_jour' },
+    },
+    {
+      cle: 'code_voyage',
+      libelle: 'Code voyage',
+      type: 'reference',
+      reference: 'voyages_projets',
+      obligatoire: true,
+      court: true,
+    },
     {
       cle: 'categorie_prep',
       libelle: 'Catégorie',
@@ -48,6 +69,8 @@ export const MODULE_SANTE: DefinitionModule = {
       obligatoire: true,
       court: true,
       options: ['Fait / Dans valise', 'Programmé', 'À faire', 'Obligatoire'],
+      // A new record is not yet done: no deadline would ever be raised for it.
+      initiale: 'À faire',
     },
     { cle: 'observations', libelle: 'Consignes avant vol', type: 'textarea' },
   ],

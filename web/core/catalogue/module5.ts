@@ -11,10 +11,38 @@ export const MODULE_BUDGET: DefinitionModule = {
   table: 'budget_voyage',
   objetCentral: 'Opération budget voyage',
   champs: [
-    { cle: 'reference_mvt', libelle: 'Réf. budget', type: 'texte', obligatoire: true, court: true, auto: { genre: 'code', prefixe: 'CAI' } },
-    { cle: 'date_mvt', libelle: 'Date opération', type: 'date', obligatoire: true, court: true, auto: { genre: 'date_du_jour' } },
-    { cle: 'code_voyage', libelle: 'Code voyage', type: 'reference', reference: 'voyages_projets', obligatoire: true, court: true },
-    { cle: 'type_mouvement', libelle: 'Type mouvement', type: 'select', obligatoire: true, court: true, options: ['Sortie', 'Entrée'] },
+    {
+      cle: 'reference_mvt',
+      libelle: 'Réf. budget',
+      type: 'texte',
+      obligatoire: true,
+      court: true,
+      auto: { genre: 'code', prefixe: 'CAI' },
+    },
+    {
+      cle: 'date_mvt',
+      libelle: 'Date opération',
+      type: 'date',
+      obligatoire: true,
+      court: true,
+      auto: { genre: 'date_du_jour' },
+    },
+    {
+      cle: 'code_voyage',
+      libelle: 'Code voyage',
+      type: 'reference',
+      reference: 'voyages_projets',
+      obligatoire: true,
+      court: true,
+    },
+    {
+      cle: 'type_mouvement',
+      libelle: 'Type mouvement',
+      type: 'select',
+      obligatoire: true,
+      court: true,
+      options: ['Sortie', 'Entrée'],
+    },
     {
       cle: 'categorie_depense',
       libelle: 'Poste voyage',
@@ -55,11 +83,21 @@ export const MODULE_BUDGET: DefinitionModule = {
       obligatoire: true,
       court: true,
       options: ['Payé', 'Épargné', 'Prévu', 'Validé'],
+      // A new record is not yet done: no deadline would ever be raised for it.
+      initiale: 'Prévu',
     },
     { cle: 'observations', libelle: 'Taux change / reçu', type: 'textarea' },
   ],
   // Which way the money went and how much: the two things a budget list is read for.
-  colonnes: ['reference_mvt', 'date_mvt', 'code_voyage', 'type_mouvement', 'montant_mvt', 'designation', 'categorie_depense'],
+  colonnes: [
+    'reference_mvt',
+    'date_mvt',
+    'code_voyage',
+    'type_mouvement',
+    'montant_mvt',
+    'designation',
+    'categorie_depense',
+  ],
   // Newest first: the only module sorted downwards.
   triDefaut: { colonne: 'date_mvt', sens: 'desc' },
   indicateurs: [

@@ -11,12 +11,48 @@ const REGLES: ReadonlyArray<readonly [readonly string[], CouleurStatut]> = [
   // Cancelled or archived first: "Payé puis annulé" is no longer a payment to count on.
   [['annul', 'archiv', 'abandon'], 'gris'],
   [['urgent', 'retard', 'rejet', 'refus', 'expir', 'obligatoire', 'suspend', 'revoq'], 'rouge'],
-  [['attent', 'cours', 'prepar', 'reunir', 'a faire', 'prevu', 'programm', 'option', 'planif', 'bas', 'suivi', 'garage'], 'orange'],
-  [['pay', 'valid', 'term', 'effectu', 'fait', 'confirm', 'obtenu', 'pret', 'epargn', 'actif', 'service', 'regle', 'recu'], 'vert'],
+  [
+    [
+      'attent',
+      'cours',
+      'prepar',
+      'reunir',
+      'a faire',
+      'prevu',
+      'programm',
+      'option',
+      'planif',
+      'bas',
+      'suivi',
+      'garage',
+    ],
+    'orange',
+  ],
+  [
+    [
+      'pay',
+      'valid',
+      'term',
+      'effectu',
+      'fait',
+      'confirm',
+      'obtenu',
+      'pret',
+      'epargn',
+      'actif',
+      'service',
+      'regle',
+      'recu',
+    ],
+    'vert',
+  ],
 ];
 
 function normaliser(texte: string): string {
-  return texte.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
+  return texte
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '')
+    .toLowerCase();
 }
 
 /** Colour of a status text; null when no rule applies (shown in the neutral blue). */

@@ -5,6 +5,7 @@
 import { moduleParTable } from './index';
 import type { DefinitionChamp, DefinitionModule } from './types';
 import { texteSur } from './texte-sur';
+import { clesAnnexes } from '../devises/montant-devise';
 
 export { texteSur };
 
@@ -58,6 +59,7 @@ function valeurTypee(champ: Pick<DefinitionChamp, 'type'>, valeur: unknown): unk
 export function typerFiche<T extends Record<string, unknown>>(module: Pick<DefinitionModule, 'champs'>, fiche: T): T {
   const copie: Record<string, unknown> = { ...fiche };
   for (const champ of module.champs) {
+    if (champ.type === 'montant') typerAnnexesDevise(champ.cle, copie);
     if (!(champ.cle in copie)) continue;
     const brute = copie[champ.cle];
     if (brute === undefined || brute === null) continue;
@@ -66,6 +68,17 @@ export function typerFiche<T extends Record<string, unknown>>(module: Pick<Defin
     else copie[champ.cle] = typee;
   }
   return copie as T;
+}
+
+/** The currency texts beside an amount are texts: a value of another shape is left out. */
+function typerAnnexesDevise(cle: string, copie: Record<string, unknown>): void {
+  for (const annexe of clesAnnexes(cle)) {
+    if (!(annexe in copie) || copie[annexe] === undefined) continue;
+    const valeur = copie[annexe];
+    if (typeof valeur === 'string') continue;
+    if (typeof valeur === 'number' && Number.isFinite(valeur)) copie[annexe] = String(valeur);
+    else delete copie[annexe];
+  }
 }
 
 /** `typerFiche` with the module of a table; a record of a table outside the catalogue is returned as it is. */

@@ -3,15 +3,7 @@
 
 /** Types of a form field. */
 export type TypeChamp =
-  | 'texte'
-  | 'textarea'
-  | 'select'
-  | 'statut'
-  | 'date'
-  | 'entier'
-  | 'montant'
-  | 'calcule'
-  | 'reference';
+  'texte' | 'textarea' | 'select' | 'statut' | 'date' | 'entier' | 'montant' | 'calcule' | 'reference';
 
 /** A business value of a record as stored: text, number or nothing yet. */
 export type ValeurChamp = string | number | boolean | null | undefined;
@@ -39,6 +31,8 @@ export interface DefinitionChamp {
   readonly court?: boolean;
   /** Choices of a "select" or "statut" field, in display order. */
   readonly options?: readonly string[];
+  /** A new record's value of a "select" or "statut" field when it is not the first option. */
+  readonly initiale?: string;
   /** For a "reference" field: the table of the module whose records it names. */
   readonly reference?: string;
   readonly auto?: GenerateurAuto;

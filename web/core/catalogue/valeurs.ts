@@ -1,5 +1,6 @@
 // The value rule shared by every formula and indicator, and the formulas of
 // the catalogue's computed fields.
+import { convertirProduit, lireMontantDevise } from '../devises/montant-devise';
 import type { FormuleChamp, ValeursFiche } from './types';
 
 /**
@@ -22,9 +23,19 @@ export function ecartPositif(cleA: string, cleB: string): FormuleChamp {
   return (v: ValeursFiche) => Math.max(0, nombreOuZero(v[cleA]) - nombreOuZero(v[cleB]));
 }
 
-/** max(0, n(quantite) × n(prix)). */
+/**
+ * max(0, n(quantite) × n(prix)). A price given in another currency is multiplied in that currency
+ * and the line converted once, so that 3 × 150 € is 450 € converted, not three rounded conversions.
+ */
 export function produitPositif(cleQuantite: string, clePrix: string): FormuleChamp {
-  return (v: ValeursFiche) => Math.max(0, nombreOuZero(v[cleQuantite]) * nombreOuZero(v[clePrix]));
+  return (v: ValeursFiche) => {
+    const enDevise = lireMontantDevise(v, clePrix);
+    if (enDevise?.taux) {
+      const ligne = convertirProduit(nombreOuZero(v[cleQuantite]), enDevise.origine, enDevise.taux);
+      if (ligne !== null) return Math.max(0, ligne);
+    }
+    return Math.max(0, nombreOuZero(v[cleQuantite]) * nombreOuZero(v[clePrix]));
+  };
 }
 
 /** max(0, max(0, n(quantite) × n(prix)) − n(verse)): what remains to pay on a product. */

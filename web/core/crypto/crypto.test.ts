@@ -24,12 +24,9 @@ describe('empreinteSha256', () => {
     expect(empreinteSha256Synchrone(texte)).toBe(attendu);
   });
 
-  it.each([accents, 'x'.repeat(100_000)])(
-    'native digest and library digest agree',
-    async (texte) => {
-      expect(empreinteSha256Synchrone(texte)).toBe(await empreinteSha256(texte));
-    },
-  );
+  it.each([accents, 'x'.repeat(100_000)])('native digest and library digest agree', async (texte) => {
+    expect(empreinteSha256Synchrone(texte)).toBe(await empreinteSha256(texte));
+  });
 
   it('falls back to the library when crypto.subtle is absent', async () => {
     const natif = await empreinteSha256(accents);

@@ -28,11 +28,26 @@ describe('calendrier', () => {
   });
 
   it.each([
-    [{ annee: 2026, mois: 11 }, { cellulesVides: 6, nombreJours: 30 }], // 1er novembre 2026 : dimanche
-    [{ annee: 2026, mois: 6 }, { cellulesVides: 0, nombreJours: 30 }], // 1er juin 2026 : lundi
-    [{ annee: 2028, mois: 2 }, { cellulesVides: 1, nombreJours: 29 }],
-    [{ annee: 2027, mois: 2 }, { cellulesVides: 0, nombreJours: 28 }],
-    [{ annee: 1920, mois: 1 }, { cellulesVides: 3, nombreJours: 31 }],
+    [
+      { annee: 2026, mois: 11 },
+      { cellulesVides: 6, nombreJours: 30 },
+    ], // 1er novembre 2026 : dimanche
+    [
+      { annee: 2026, mois: 6 },
+      { cellulesVides: 0, nombreJours: 30 },
+    ], // 1er juin 2026 : lundi
+    [
+      { annee: 2028, mois: 2 },
+      { cellulesVides: 1, nombreJours: 29 },
+    ],
+    [
+      { annee: 2027, mois: 2 },
+      { cellulesVides: 0, nombreJours: 28 },
+    ],
+    [
+      { annee: 1920, mois: 1 },
+      { cellulesVides: 3, nombreJours: 31 },
+    ],
   ])('grille de %j', (mois, attendu) => {
     expect(grilleMois(mois)).toEqual(attendu);
   });

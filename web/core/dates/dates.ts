@@ -2,8 +2,7 @@
 // comparisons. Every function here is pure apart from `dateDuJour`, which reads the clock.
 
 export type ResultatValidation =
-  | { valide: true; erreur?: undefined; iso?: string }
-  | { valide: false; erreur: string; iso?: undefined };
+  { valide: true; erreur?: undefined; iso?: string } | { valide: false; erreur: string; iso?: undefined };
 
 export const ANNEE_MIN = 1900;
 export const ANNEE_MAX = 2100;

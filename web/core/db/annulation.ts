@@ -12,7 +12,12 @@ import { retirerTombstone } from './tombstones';
 /** How long the "Annuler" of a deletion stays offered. */
 export const DELAI_ANNULATION_SUPPRESSION_MS = 10_000;
 
-export async function annulerSuppression(base: BaseLocale, table: string, fiches: readonly Fiche[], utilisateur: string): Promise<number> {
+export async function annulerSuppression(
+  base: BaseLocale,
+  table: string,
+  fiches: readonly Fiche[],
+  utilisateur: string,
+): Promise<number> {
   if (fiches.length === 0) return 0;
   const store = base.tableModule(table);
   const maintenant = maintenantIso();
@@ -27,7 +32,13 @@ export async function annulerSuppression(base: BaseLocale, table: string, fiches
       });
       await retirerTombstone(base, table, fiche.id);
     }
-    await ajouterJournal(base, utilisateur, ACTIONS_JOURNAL.MODIFICATION, table, `annulation_suppression=${fiches.length}`);
+    await ajouterJournal(
+      base,
+      utilisateur,
+      ACTIONS_JOURNAL.MODIFICATION,
+      table,
+      `annulation_suppression=${fiches.length}`,
+    );
   });
   return fiches.length;
 }

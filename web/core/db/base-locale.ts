@@ -4,7 +4,9 @@ import Dexie, { type DexieOptions, type Table } from 'dexie';
 import { TABLES_MODULES, estTableModule } from '../catalogue';
 import type { EntreeJournal } from '../journal/journal-chaine';
 import type { Fiche } from './fiche';
-import { NOM_BASE, SCHEMA_BASE, VERSION_SCHEMA } from './schema';
+import { NOM_BASE, SCHEMA_BASE, STORES_AJOUTES, VERSION_SCHEMA } from './schema';
+import { hotePresent } from '../hote';
+import { installerEnvois, type EntreeEnvoi } from '../copie/envois';
 
 /** A row of the key/value stores `parametres` and `meta`. */
 export interface LigneCleValeur<V = unknown> {
@@ -18,6 +20,8 @@ export type LigneIdentifiee = { id: string } & Record<string, unknown>;
 export interface OptionsBaseLocale extends DexieOptions {
   /** Database name; the product's name by default (tests give their own). */
   nom?: string;
+  /** Whether writes are recorded for the host's durable copy; by default when the host is present. */
+  copieDurable?: boolean;
 }
 
 export class BaseLocale extends Dexie {
@@ -26,11 +30,19 @@ export class BaseLocale extends Dexie {
   journal!: Table<EntreeJournal, string>;
   meta!: Table<LigneCleValeur, string>;
   formation!: Table<LigneIdentifiee, string>;
+  /** Preparation templates; their shape is owned by the templates feature. */
+  modeles_preparation!: Table<LigneIdentifiee, string>;
+  /** The durable copy's outbox and state. */
+  envois!: Table<EntreeEnvoi, number>;
+  copie!: Table<LigneCleValeur, string>;
 
   constructor(options: OptionsBaseLocale = {}) {
-    const { nom, ...dexie } = options;
+    const { nom, copieDurable, ...dexie } = options;
     super(nom ?? NOM_BASE, dexie);
     this.version(VERSION_SCHEMA).stores({ ...SCHEMA_BASE });
+    // Additive: the stores of earlier versions keep their data.
+    for (const ajout of STORES_AJOUTES) this.version(ajout.version).stores({ ...ajout.stores });
+    installerEnvois(this, () => copieDurable ?? hotePresent());
   }
 
   /** The store of a module table; a table outside the catalogue is refused. */

@@ -12,7 +12,10 @@ beforeEach(() => {
 });
 afterEach(() => base.close());
 
-const journal = async () => (await base.journal.orderBy('horodatage').toArray()).map((e) => `${e.utilisateur} ${e.action} ${e.cible} ${e.details}`);
+const journal = async () =>
+  (await base.journal.orderBy('horodatage').toArray()).map(
+    (e) => `${e.utilisateur} ${e.action} ${e.cible} ${e.details}`,
+  );
 
 describe('genererExemples', () => {
   it('writes the 15 examples once, with computed fields, and journals both runs', async () => {
@@ -44,7 +47,10 @@ describe('genererExemples', () => {
     await supprimerFiches(base, 'voyages_projets', ['ex-module1-2'], 'awa');
 
     expect(await genererExemples(base, 'proprietaire')).toBe(1);
-    expect(await base.tableModule('voyages_projets').get('ex-module1-2')).toMatchObject({ version_enregistrement: 1, est_exemple: true });
+    expect(await base.tableModule('voyages_projets').get('ex-module1-2')).toMatchObject({
+      version_enregistrement: 1,
+      est_exemple: true,
+    });
     expect((await base.tableModule('voyages_projets').get('ex-module1-1'))?.statut).toBe('Effectué');
     expect((await lireTombstones(base)).map((t) => t.id)).toEqual(['ex-module1-2']);
     expect(await verifierJournal(base)).toEqual({ intact: true, total: 4 });
@@ -59,7 +65,8 @@ describe('effacerExemples', () => {
 
     expect(await effacerExemples(base, 'kofi')).toBe(14);
     expect((await base.tableModule('budget_voyage').toArray()).map((f) => f.est_exemple)).toEqual([false, false]);
-    for (const table of base.tablesModules().filter((t) => t.name !== 'budget_voyage')) expect(await table.count()).toBe(0);
+    for (const table of base.tablesModules().filter((t) => t.name !== 'budget_voyage'))
+      expect(await table.count()).toBe(0);
     expect(await lireTombstones(base)).toEqual([]);
     expect((await journal()).at(-1)).toBe('kofi EFFACEMENT_EXEMPLES tous_modules nb=14');
   });

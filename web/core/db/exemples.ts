@@ -41,7 +41,13 @@ export function genererExemples(base: BaseLocale, utilisateur: string): Promise<
         ecrits++;
       }
     }
-    await ajouterJournal(base, utilisateur, ACTIONS_JOURNAL.GENERATION_EXEMPLES, CIBLES_JOURNAL.TOUS_MODULES, `nb=${ecrits}`);
+    await ajouterJournal(
+      base,
+      utilisateur,
+      ACTIONS_JOURNAL.GENERATION_EXEMPLES,
+      CIBLES_JOURNAL.TOUS_MODULES,
+      `nb=${ecrits}`,
+    );
     return ecrits;
   });
 }
@@ -55,7 +61,13 @@ export function effacerExemples(base: BaseLocale, utilisateur: string): Promise<
       await table.bulkDelete(ids);
       effaces += ids.length;
     }
-    await ajouterJournal(base, utilisateur, ACTIONS_JOURNAL.EFFACEMENT_EXEMPLES, CIBLES_JOURNAL.TOUS_MODULES, `nb=${effaces}`);
+    await ajouterJournal(
+      base,
+      utilisateur,
+      ACTIONS_JOURNAL.EFFACEMENT_EXEMPLES,
+      CIBLES_JOURNAL.TOUS_MODULES,
+      `nb=${effaces}`,
+    );
     return effaces;
   });
 }

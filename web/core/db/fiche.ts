@@ -1,5 +1,6 @@
 // The record model shared by the five module tables, and deletion markers
 // ("tombstones"). Pure: no database access here.
+import { estObjet } from '../valeurs-lues';
 
 /** The seven system fields of every record, never shown as form fields. */
 export const CHAMPS_SYSTEME = [
@@ -69,10 +70,6 @@ export const CLES_PARAMETRES = {
 
 export function cleTombstone(t: { table: unknown; id: unknown }): string {
   return `${String(t.table)}|${String(t.id)}`;
-}
-
-function estObjet(valeur: unknown): valeur is Record<string, unknown> {
-  return typeof valeur === 'object' && valeur !== null && !Array.isArray(valeur);
 }
 
 /**

@@ -29,7 +29,12 @@ describe('enregistrerFiche', () => {
     const seconde = await enregistrerFiche(base, TABLE, { ...donnees, destination: 'Accra' }, 'awa');
     expect(seconde).toEqual(premiere);
     expect(await base.tableModule(TABLE).toArray()).toEqual([premiere]);
-    expect(premiere).toMatchObject({ version_enregistrement: 1, destination: 'Lomé', est_exemple: false, est_formation: false });
+    expect(premiere).toMatchObject({
+      version_enregistrement: 1,
+      destination: 'Lomé',
+      est_exemple: false,
+      est_formation: false,
+    });
     expect((await journal()).map((e) => [e.utilisateur, e.action, e.cible, e.details])).toEqual([
       ['awa', 'CREATION', 'voyages_projets:v1', 'version=1'],
     ]);
@@ -47,7 +52,14 @@ describe('enregistrerFiche', () => {
       base,
       TABLE,
       // System fields in the data are ignored, except est_exemple.
-      { id: creee.id, statut: 'Effectué', cree_le: 'faux', modifie_le: 'faux', version_enregistrement: 40, est_formation: true },
+      {
+        id: creee.id,
+        statut: 'Effectué',
+        cree_le: 'faux',
+        modifie_le: 'faux',
+        version_enregistrement: 40,
+        est_formation: true,
+      },
       'kofi',
     );
     expect(modifiee).toMatchObject({
@@ -96,6 +108,30 @@ describe('enregistrerFiche', () => {
     expect(await journal()).toEqual(avant);
   });
 
+  it('a form saved over a record another window changed since keeps the other window on its fields', async () => {
+    const ouverte = await enregistrerFiche(
+      base,
+      TABLE,
+      { id: 'v1', destination: 'Lomé', statut: 'En préparation' },
+      'awa',
+    );
+    // Another window (or a collaborator's change pulled meanwhile) changes the status.
+    await enregistrerFiche(base, TABLE, { ...ouverte, op_uuid: 'op-b', statut: 'Confirmé' }, 'binta');
+    // This form, opened before, changes the destination only.
+    const finale = await enregistrerFiche(
+      base,
+      TABLE,
+      { ...ouverte, op_uuid: 'op-c', destination: 'Accra' },
+      'awa',
+      false,
+      ouverte,
+    );
+    expect(finale).toMatchObject({ destination: 'Accra', statut: 'Confirmé', version_enregistrement: 3 });
+    // Without what the form opened, the whole form is written, as before.
+    const ecrasee = await enregistrerFiche(base, TABLE, { ...ouverte, op_uuid: 'op-d' }, 'awa');
+    expect(ecrasee).toMatchObject({ destination: 'Lomé', statut: 'En préparation' });
+  });
+
   it('refuses a table outside the catalogue', async () => {
     await expect(enregistrerFiche(base, 'comptes', { id: 'x' }, 'awa')).rejects.toThrow('Table inconnue : comptes.');
   });
@@ -119,7 +155,12 @@ describe('supprimerFiches', () => {
     expect(await supprimerFiches(base, TABLE, ['a', 'b', 'disparu'], 'kofi')).toBe(3);
     expect(await base.tableModule(TABLE).count()).toBe(0);
     expect(await lireTombstones(base)).toEqual(
-      ['a', 'b', 'disparu'].map((id) => ({ table: TABLE, id, deleted_at: '2026-12-02T08:00:00.000Z', deleted_by: 'kofi' })),
+      ['a', 'b', 'disparu'].map((id) => ({
+        table: TABLE,
+        id,
+        deleted_at: '2026-12-02T08:00:00.000Z',
+        deleted_by: 'kofi',
+      })),
     );
     expect((await journal()).at(-1)).toMatchObject({ action: 'SUPPRESSION_GROUPEE', cible: TABLE, details: 'nb=3' });
   });
@@ -155,7 +196,10 @@ describe('supprimerFiches', () => {
 
 describe('a failing transaction changes nothing', () => {
   it.each([
-    ['a rewrite of a deleted record', (b: BaseLocale) => enregistrerFiche(b, TABLE, { id: 'a', statut: 'neuf' }, 'awa')],
+    [
+      'a rewrite of a deleted record',
+      (b: BaseLocale) => enregistrerFiche(b, TABLE, { id: 'a', statut: 'neuf' }, 'awa'),
+    ],
     ['an edit', (b: BaseLocale) => enregistrerFiche(b, TABLE, { id: 'b', statut: 'neuf' }, 'awa')],
     ['a group deletion', (b: BaseLocale) => supprimerFiches(b, TABLE, ['b', 'c'], 'awa')],
   ])('%s', async (_cas, operation) => {

@@ -9,6 +9,8 @@ import type { BaseLocale } from './base-locale';
 import { fusionnerListesTombstones, type Fiche, type Tombstone } from './fiche';
 import { maintenantIso } from './horloge';
 import { ecrireTombstones, lireTombstones, retirerTombstone } from './tombstones';
+import { noterBaseSiAbsente, oublierBases } from './bases-sync';
+import { fusionnerTroisVoies, groupesDeTable } from './fusion-champs';
 
 function texteNonVide(valeur: unknown): string | undefined {
   if (valeur === undefined || valeur === null) return undefined;
@@ -30,6 +32,10 @@ function versionStockee(fiche: Fiche | undefined): number {
  * record unchanged. In training mode (`formation`) no tombstone is removed and
  * no journal entry is made. Rejects, having changed nothing, when the
  * transaction fails.
+ *
+ * `ouverte` is the record as the form opened it: when another window saved it
+ * since, its changes are kept on the fields this write left as they were (on a
+ * field both changed, this write wins, as it is the later one).
  */
 export async function enregistrerFiche(
   base: BaseLocale,
@@ -37,6 +43,7 @@ export async function enregistrerFiche(
   donnees: Record<string, unknown>,
   utilisateur: string,
   formation = false,
+  ouverte?: Fiche,
 ): Promise<Fiche> {
   const store = base.tableModule(table);
   const maintenant = maintenantIso();
@@ -49,9 +56,19 @@ export async function enregistrerFiche(
 
     const version = versionStockee(stockee) + 1;
     // Whatever wrote the values (a form, a LAN client, a file), each catalogue field is stored in its type.
+    let valeurs: Record<string, unknown> = typerFicheDeTable(table, donnees);
+    if (stockee && ouverte && versionStockee(stockee) > versionStockee(ouverte)) {
+      const fusion = fusionnerTroisVoies(
+        typerFicheDeTable(table, ouverte),
+        valeurs as Fiche,
+        stockee,
+        groupesDeTable(table),
+      );
+      valeurs = { ...valeurs, ...fusion.valeurs };
+    }
     const fiche: Fiche = {
       ...stockee,
-      ...typerFicheDeTable(table, donnees),
+      ...valeurs,
       id,
       op_uuid: opUuid,
       version_enregistrement: version,
@@ -63,6 +80,7 @@ export async function enregistrerFiche(
     await store.put(fiche);
 
     if (!formation) {
+      if (stockee) await noterBaseSiAbsente(base, table, stockee);
       await retirerTombstone(base, table, id);
       await ajouterJournal(
         base,
@@ -94,6 +112,7 @@ export async function supprimerFiches(
 
   await base.transaction('rw', [store, base.journal, base.meta], async () => {
     await store.bulkDelete(cles);
+    await oublierBases(base, table, cles);
     const nouvelles: Tombstone[] = cles.map((id) => ({ table, id, deleted_at: maintenant, deleted_by: utilisateur }));
     await ecrireTombstones(base, fusionnerListesTombstones(await lireTombstones(base), nouvelles));
     await ajouterJournal(base, utilisateur, ACTIONS_JOURNAL.SUPPRESSION_GROUPEE, table, `nb=${ids.length}`);

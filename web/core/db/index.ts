@@ -15,5 +15,14 @@ export {
   fusionnerListesTombstones,
 } from './fiche';
 export type { ChampSysteme, ChampsSysteme, Fiche, Tombstone } from './fiche';
-export { NOM_BASE, SCHEMA_BASE, VERSION_SCHEMA, declarationTableModule, nomBaseDepuisPaquet } from './schema';
+export {
+  NOM_BASE,
+  SCHEMA_BASE,
+  STORES_AJOUTES,
+  VERSION_SCHEMA,
+  VERSION_SCHEMA_COURANTE,
+  declarationTableModule,
+  nomBaseDepuisPaquet,
+} from './schema';
 export { maintenantIso } from './horloge';
+export { cleBaseSync, fixerBase, lireBasesTable, oublierBases } from './bases-sync';

@@ -33,7 +33,12 @@ describe('fusionnerTombstones', () => {
   it('keeps one tombstone per pair, in first-seen order, the incoming value winning', async () => {
     await base.meta.put({ cle: CLES_META.TOMBSTONES, valeur: [marque('t', 'a', 'x'), marque('t', 'b', 'x')] });
     const fusion = await fusionnerTombstones(base, [marque('t', 'c'), marque('t', 'a'), marque('u', 'a')]);
-    expect(fusion.map((t) => `${t.table}|${t.id}|${t.deleted_by}`)).toEqual(['t|a|kofi', 't|b|x', 't|c|kofi', 'u|a|kofi']);
+    expect(fusion.map((t) => `${t.table}|${t.id}|${t.deleted_by}`)).toEqual([
+      't|a|kofi',
+      't|b|x',
+      't|c|kofi',
+      'u|a|kofi',
+    ]);
     expect(await lireTombstones(base)).toEqual(fusion);
   });
 
@@ -66,7 +71,12 @@ describe('appliquerTombstones', () => {
       'dossiers_visa|',
     ]);
     const derniere = await base.journal.orderBy('horodatage').last();
-    expect(derniere).toMatchObject({ utilisateur: 'proprietaire', action: 'SYNC_TOMBSTONES', cible: 'sync_locale', details: 'nb=1' });
+    expect(derniere).toMatchObject({
+      utilisateur: 'proprietaire',
+      action: 'SYNC_TOMBSTONES',
+      cible: 'sync_locale',
+      details: 'nb=1',
+    });
   });
 
   it('journals nothing when nothing was deleted', async () => {

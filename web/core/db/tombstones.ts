@@ -66,7 +66,13 @@ export async function appliquerTombstones(
     }
     await fusionnerTombstones(base, recus);
     if (supprimes > 0) {
-      await ajouterJournal(base, utilisateur, ACTIONS_JOURNAL.SYNC_TOMBSTONES, CIBLES_JOURNAL.SYNC_LOCALE, `nb=${supprimes}`);
+      await ajouterJournal(
+        base,
+        utilisateur,
+        ACTIONS_JOURNAL.SYNC_TOMBSTONES,
+        CIBLES_JOURNAL.SYNC_LOCALE,
+        `nb=${supprimes}`,
+      );
     }
     return supprimes;
   });

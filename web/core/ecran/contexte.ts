@@ -11,6 +11,7 @@ export type IdEcran =
   | 'accueil'
   | 'module'
   | 'echeances'
+  | 'modeles'
   | 'parametres'
   | 'equipe'
   | 'journal'

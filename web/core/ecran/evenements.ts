@@ -4,6 +4,10 @@
 export const EVT_RETOUR = 'zephal-back';
 /** Cancelable: the open module screen closes its innermost layer and cancels the event. */
 export const EVT_RETOUR_MODULE = 'zephal-back-module';
+/** A drawer of the shell opened: the module screen closes its tools panel. */
+export const EVT_TIROIR_OUVERT = 'zephal-tiroir-ouvert';
+/** The module screen's tools panel opened: the shell closes its drawers. */
+export const EVT_OUTILS_OUVERTS = 'zephal-outils-ouverts';
 /** Every date field closes its open calendar popover. */
 export { EVENEMENT_FERMER_CALENDRIER as EVT_RETOUR_CALENDRIER } from '../dates/calendrier';
 

@@ -39,6 +39,8 @@ export interface ResultatVerification {
   total: number;
   /** Zero-based position of the first bad entry in journal order, when not intact. */
   anomalieIndex?: number;
+  /** Chains side by side (two windows' journals merged), when more than one. */
+  branches?: number;
 }
 
 /**
@@ -49,26 +51,39 @@ const EMPREINTES_PAR_LOT = 1_024;
 
 /**
  * Checks entries given in journal order (ascending `horodatage`, then `id`).
- * Only the first anomaly is reported: a link that does not match the previous
- * hash, or a content that no longer matches its own hash.
+ * Each entry must match its own hash and link to the entry before it. When two
+ * windows wrote apart and their journals were merged, their entries interleave
+ * by time: an entry may then link to an earlier entry of its own branch (or to
+ * the first link). Editing, removing (but the newest of a branch) or moving an
+ * entry before the one it links to still breaks the check. Only the first
+ * anomaly is reported.
  */
 export async function verifierChaine(
   entrees: readonly EntreeJournal[],
   empreinte: (texte: string) => string | Promise<string>,
 ): Promise<ResultatVerification> {
   let attendu = GENESE_JOURNAL;
+  // Hashes of the entries already checked, and those no later entry linked to yet: the branches' ends.
+  const vues = new Set<string>([GENESE_JOURNAL]);
+  const bouts = new Set<string>([GENESE_JOURNAL]);
+  let branches = 1;
   for (let debut = 0; debut < entrees.length; debut += EMPREINTES_PAR_LOT) {
     const lot = entrees.slice(debut, debut + EMPREINTES_PAR_LOT);
     const empreintes = await Promise.all(lot.map((entree) => empreinte(texteChaine(entree))));
     for (let j = 0; j < lot.length; j++) {
       const entree = lot[j];
-      if (entree.hash_precedent !== attendu || empreintes[j] !== entree.hash_courant) {
+      const lien = entree.hash_precedent;
+      if (empreintes[j] !== entree.hash_courant || (lien !== attendu && !vues.has(lien))) {
         return { intact: false, total: entrees.length, anomalieIndex: debut + j };
       }
+      // A link to an entry that already has a follower opens a branch.
+      if (!bouts.delete(lien)) branches++;
+      vues.add(entree.hash_courant);
+      bouts.add(entree.hash_courant);
       attendu = entree.hash_courant;
     }
   }
-  return { intact: true, total: entrees.length };
+  return branches > 1 ? { intact: true, total: entrees.length, branches } : { intact: true, total: entrees.length };
 }
 
 /**

@@ -11,7 +11,13 @@ interface ProprietesListePays {
 
 export function ListePays({ id, testId, code, surChoix }: ProprietesListePays) {
   return (
-    <select id={id} className="zephal-select" data-testid={testId} value={paysParCode(code).code} onChange={(e) => surChoix(e.target.value)}>
+    <select
+      id={id}
+      className="zephal-select"
+      data-testid={testId}
+      value={paysParCode(code).code}
+      onChange={(e) => surChoix(e.target.value)}
+    >
       {LISTE_PAYS.map((p) => (
         <option key={p.code} value={p.code}>
           {libellePays(p)}

@@ -2,6 +2,7 @@
 import { obtenirBaseLocale, CLES_PARAMETRES, messageErreurBase, type BaseLocale } from '../db';
 import { ACTIONS_JOURNAL, CIBLES_JOURNAL, ajouterJournal } from '../journal/journal';
 import type { Structure } from './structure';
+import type { ResultatOperation } from '../resultat';
 
 export const MESSAGE_STRUCTURE_ENREGISTREE = 'Identité et préférences documentaires enregistrées.';
 
@@ -10,11 +11,17 @@ export async function enregistrerStructure(
   utilisateur: string,
   message: string = MESSAGE_STRUCTURE_ENREGISTREE,
   base: BaseLocale = obtenirBaseLocale(),
-): Promise<{ ok: boolean; message: string }> {
+): Promise<ResultatOperation> {
   try {
     await base.transaction('rw', [base.parametres, base.journal], async () => {
       await base.parametres.put({ cle: CLES_PARAMETRES.STRUCTURE, valeur: structure });
-      await ajouterJournal(base, utilisateur, ACTIONS_JOURNAL.MAJ_PARAMETRES, CIBLES_JOURNAL.STRUCTURE, structure.nomOrganisme);
+      await ajouterJournal(
+        base,
+        utilisateur,
+        ACTIONS_JOURNAL.MAJ_PARAMETRES,
+        CIBLES_JOURNAL.STRUCTURE,
+        structure.nomOrganisme,
+      );
     });
     // When LAN sharing runs, one exchange cycle publishes the new settings (LAN host control).
     return { ok: true, message };

@@ -16,7 +16,9 @@ describe('lirePreferencesFormulaire', () => {
   it('gives the defaults of each screen class when nothing is stored or the entry is unreadable', () => {
     expect(lirePreferencesFormulaire(memoire(), false)).toEqual({ hauteurChampPx: 44, espacementLibellePx: 8 });
     expect(lirePreferencesFormulaire(memoire(), true)).toEqual({ hauteurChampPx: 40, espacementLibellePx: 2 });
-    expect(lirePreferencesFormulaire(memoire({ 'zephal-form-affichage': '{pas du json' }), false).hauteurChampPx).toBe(44);
+    expect(lirePreferencesFormulaire(memoire({ 'zephal-form-affichage': '{pas du json' }), false).hauteurChampPx).toBe(
+      44,
+    );
     expect(lirePreferencesFormulaire(null, false).hauteurChampPx).toBe(44);
   });
 
@@ -52,12 +54,20 @@ describe('lirePreferencesFormulaire', () => {
 
 describe('appliquerPreferencesFormulaire', () => {
   it('sets the CSS variables, stores under the class and account keys, and keeps the stored flag', () => {
-    const s = memoire({ 'zephal-form-affichage': { hauteurChampPx: 44, espacementLibellePx: 8, personnaliseParUtilisateur: true } });
+    const s = memoire({
+      'zephal-form-affichage': { hauteurChampPx: 44, espacementLibellePx: 8, personnaliseParUtilisateur: true },
+    });
     const proprietes: Record<string, string> = {};
-    appliquerPreferencesFormulaire(s, { setProperty: (n, v) => void (proprietes[n] = v) }, false, {
-      hauteurChampPx: 60,
-      espacementLibellePx: 1,
-    }, 'u1');
+    appliquerPreferencesFormulaire(
+      s,
+      { setProperty: (n, v) => void (proprietes[n] = v) },
+      false,
+      {
+        hauteurChampPx: 60,
+        espacementLibellePx: 1,
+      },
+      'u1',
+    );
     expect(proprietes).toEqual({ '--zephal-field-height': '56px', '--zephal-label-gap': '2px' });
     const attendu = { hauteurChampPx: 56, espacementLibellePx: 2, personnaliseParUtilisateur: true, versionSchema: 2 };
     expect(s.lire('zephal-form-affichage')).toEqual(attendu);

@@ -18,10 +18,13 @@ export const CLE_FORM_AFFICHAGE_TELEPHONE = 'zephal-form-affichage-android';
 const HAUTEUR = { min: 40, max: 56 };
 const ESPACEMENT = { min: 2, max: 16 };
 
-export const cleClasse = (modeTelephone: boolean) => (modeTelephone ? CLE_FORM_AFFICHAGE_TELEPHONE : CLE_FORM_AFFICHAGE);
+export const cleClasse = (modeTelephone: boolean) =>
+  modeTelephone ? CLE_FORM_AFFICHAGE_TELEPHONE : CLE_FORM_AFFICHAGE;
 
 export function preferencesParDefaut(modeTelephone: boolean): PreferencesFormulaire {
-  return modeTelephone ? { hauteurChampPx: 40, espacementLibellePx: 2 } : { hauteurChampPx: 44, espacementLibellePx: 8 };
+  return modeTelephone
+    ? { hauteurChampPx: 40, espacementLibellePx: 2 }
+    : { hauteurChampPx: 44, espacementLibellePx: 8 };
 }
 
 const borner = (v: number, { min, max }: { min: number; max: number }) => Math.min(max, Math.max(min, v));
@@ -91,7 +94,8 @@ export function appliquerPreferencesFormulaire(
       let drapeau = personnalise;
       if (drapeau === undefined) {
         try {
-          drapeau = (lireEntree(stockage, cle, compteId) as Partial<EntreeStockee> | null)?.personnaliseParUtilisateur === true;
+          drapeau =
+            (lireEntree(stockage, cle, compteId) as Partial<EntreeStockee> | null)?.personnaliseParUtilisateur === true;
         } catch {
           drapeau = false;
         }
@@ -99,7 +103,12 @@ export function appliquerPreferencesFormulaire(
       ecrireEntree(
         stockage,
         cle,
-        { hauteurChampPx: hauteur, espacementLibellePx: espacement, personnaliseParUtilisateur: drapeau, versionSchema: 2 },
+        {
+          hauteurChampPx: hauteur,
+          espacementLibellePx: espacement,
+          personnaliseParUtilisateur: drapeau,
+          versionSchema: 2,
+        },
         compteId,
       );
     } catch {

@@ -1,5 +1,6 @@
 // The organisation settings ("structure" record): identity printed on every
 // document and the currency label of every amount.
+import type { TauxEnregistre } from '../devises/taux';
 import { paysParCode, type Pays } from './pays';
 
 export interface Structure {
@@ -20,6 +21,8 @@ export interface Structure {
   cachetDataUrl?: string;
   /** "Numéro WhatsApp par défaut": recipient of record summaries; none unless the organisation sets one. */
   numeroWhatsAppDefaut?: string;
+  /** Exchange rates to the organisation's currency, newest wins per currency; absent in older settings. */
+  tauxChange?: TauxEnregistre[];
 }
 
 export const STRUCTURE_PAR_DEFAUT: Readonly<Structure> = Object.freeze({

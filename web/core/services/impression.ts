@@ -1,5 +1,6 @@
 // Sends the printable page to the system's print dialogue through an invisible
 // frame; any failure prints the application window instead.
+import type { ResultatOperation } from '../resultat';
 
 export const MESSAGE_IMPRESSION_ENVOYEE = "Aperçu d'impression A4 envoyé vers l'imprimante.";
 export const MESSAGE_FENETRE_IMPRESSION = "Fenêtre d'impression ouverte.";
@@ -10,7 +11,7 @@ const DELAI_AVANT_IMPRESSION_MS = 180;
 /** The print dialogue keeps reading the frame for a while after the call. */
 const DELAI_RETRAIT_CADRE_MS = 3_000;
 
-function imprimerFenetre(): { ok: boolean; message: string } {
+function imprimerFenetre(): ResultatOperation {
   try {
     window.print();
   } catch {
@@ -19,7 +20,7 @@ function imprimerFenetre(): { ok: boolean; message: string } {
   return { ok: true, message: MESSAGE_FENETRE_IMPRESSION };
 }
 
-export function imprimerPage(html: string): Promise<{ ok: boolean; message: string }> {
+export function imprimerPage(html: string): Promise<ResultatOperation> {
   let cadre: HTMLIFrameElement | null = null;
   try {
     cadre = document.createElement('iframe');

@@ -1,9 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { STRUCTURE_PAR_DEFAUT } from '../core/parametres/structure';
-import { moduleParId } from '../core/catalogue';
 import { base64DepuisOctets, base64DepuisTexte, octetsDepuisBase64 } from './base64';
 import { enregistrerFichier, nomDossierApplication, partagerFichier } from './livraison';
-import { lienWhatsApp, MESSAGE_WHATSAPP_ECHEC, ouvrirWhatsApp, recapitulatifWhatsApp } from './whatsapp';
+import { lienWhatsApp, MESSAGE_WHATSAPP_ECHEC, ouvrirWhatsApp } from './whatsapp';
 
 const globale = globalThis as Record<string, unknown>;
 
@@ -60,7 +58,10 @@ describe('enregistrement', () => {
       message: 'Fichier enregistré dans : /tmp/h/Documents/ZEPHAL Trelmo Pro/a.csv',
     });
     expect(appels).toEqual([
-      ['enregistrer_fichier_local', { dossierApp: 'ZEPHAL Trelmo Pro', nomFichier: 'a.csv', contenuBase64: 'QUJD', ouvrirApres: true }],
+      [
+        'enregistrer_fichier_local',
+        { dossierApp: 'ZEPHAL Trelmo Pro', nomFichier: 'a.csv', contenuBase64: 'QUJD', ouvrirApres: true },
+      ],
     ]);
     expect(await partagerFichier('a.csv', 'text/csv', 'QUJD')).toEqual({
       ok: true,
@@ -69,7 +70,11 @@ describe('enregistrement', () => {
     expect(appels[1][1].ouvrirApres).toBe(false);
   });
 
-  it('échec de l’hôte : message d’échec, aucun téléchargement', async () => {
+  it.each([
+    ['Mozilla/5.0 (Windows NT 10.0; Win64; x64) Edg/120', "Échec d'enregistrement Windows : "],
+    ['Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605', "Échec d'enregistrement : "],
+  ])('échec de l’hôte (%s) : message d’échec, aucun téléchargement', async (userAgent, prefixe) => {
+    vi.stubGlobal('navigator', { userAgent });
     hote(async () => {
       throw new Error('Écriture fichier impossible : disque plein');
     });
@@ -77,19 +82,31 @@ describe('enregistrement', () => {
     globale.document = { createElement: creer };
     expect(await enregistrerFichier('a.pdf', 'application/pdf', 'QUJD')).toEqual({
       ok: false,
-      message: "Échec d'enregistrement Windows : Écriture fichier impossible : disque plein",
+      message: `${prefixe}Écriture fichier impossible : disque plein`,
     });
     expect(creer).not.toHaveBeenCalled();
+    vi.unstubAllGlobals();
   });
 
   it('sans hôte : lien de téléchargement au nom exact, URL libérée après 1,5 s', async () => {
     vi.useFakeTimers();
-    const lien = { click: vi.fn(), remove: vi.fn(), style: {} as Record<string, string>, href: '', download: '', rel: '' };
+    const lien = {
+      click: vi.fn(),
+      remove: vi.fn(),
+      style: {} as Record<string, string>,
+      href: '',
+      download: '',
+      rel: '',
+    };
     globale.document = { createElement: () => lien, body: { appendChild: vi.fn() } };
     const creer = vi.spyOn(URL, 'createObjectURL').mockReturnValue('blob:x');
     const liberer = vi.spyOn(URL, 'revokeObjectURL').mockImplementation(() => {});
     const r = await enregistrerFichier('module1-01-12-2026.csv', 'text/csv;charset=utf-8', base64DepuisTexte('a;b'));
-    expect(r).toEqual({ ok: true, chemin: 'module1-01-12-2026.csv', message: 'Fichier « module1-01-12-2026.csv » téléchargé.' });
+    expect(r).toEqual({
+      ok: true,
+      chemin: 'module1-01-12-2026.csv',
+      message: 'Fichier « module1-01-12-2026.csv » téléchargé.',
+    });
     expect(lien.download).toBe('module1-01-12-2026.csv');
     expect(lien.click).toHaveBeenCalled();
     expect(lien.remove).toHaveBeenCalled();
@@ -130,11 +147,13 @@ describe('WhatsApp', () => {
   it('le message arrive intact : é, &, #, sauts de ligne', () => {
     const message = "Été & co #1\nligne 2 (ok) l'été";
     const lien = lienWhatsApp(message, '1');
-    expect(lien.slice(lien.indexOf('?'))).toBe("?text=%C3%89t%C3%A9%20%26%20co%20%231%0Aligne%202%20(ok)%20l'%C3%A9t%C3%A9");
+    expect(lien.slice(lien.indexOf('?'))).toBe(
+      "?text=%C3%89t%C3%A9%20%26%20co%20%231%0Aligne%202%20(ok)%20l'%C3%A9t%C3%A9",
+    );
     expect(new URL(lien).searchParams.get('text')).toBe(message);
   });
 
-  it('hôte présent : la commande ouvre le lien ; refus ou sans hôte : nouvelle fenêtre', async () => {
+  it('hôte présent : la commande ouvre le lien, et son refus est un échec avec sa raison ; sans hôte : nouvelle fenêtre', async () => {
     const ok = hote(async () => null);
     const r = await ouvrirWhatsApp('Salut', '+242 01');
     expect(r).toEqual({
@@ -144,43 +163,28 @@ describe('WhatsApp', () => {
     });
     expect(ok.appels).toEqual([['ouvrir_url_externe', { url: 'https://wa.me/24201?text=Salut' }]]);
     expect(ok.ouvertures).toEqual([]);
+    // The web view would open nothing: the host's failure is the answer, with its reason.
     const refus = hote(async () => {
-      throw new Error('refusé');
+      throw new Error("Aucun navigateur n'a pu ouvrir le lien.");
     });
-    await ouvrirWhatsApp('Salut', '1');
-    expect(refus.ouvertures).toEqual([['https://wa.me/1?text=Salut', '_blank']]);
+    expect((await ouvrirWhatsApp('Salut', '1')).message).toBe(
+      "WhatsApp n'a pas pu être ouvert : Aucun navigateur n'a pu ouvrir le lien.",
+    );
+    expect(refus.ouvertures).toEqual([]);
   });
 
   it('échec : hôte qui refuse et fenêtre bloquée, ou hôte absent et fenêtre bloquée, donnent une erreur', async () => {
     hote(async () => {
       throw new Error('refusé');
     }, false);
-    expect(await ouvrirWhatsApp('Salut')).toEqual({ ok: false, url: 'https://wa.me/?text=Salut', message: MESSAGE_WHATSAPP_ECHEC });
+    expect(await ouvrirWhatsApp('Salut')).toEqual({
+      ok: false,
+      url: 'https://wa.me/?text=Salut',
+      message: "WhatsApp n'a pas pu être ouvert : refusé.",
+    });
     const sansHote = hote(async () => null, false);
     delete (globale.window as Record<string, unknown>).__ZEPHAL_HOST__;
-    expect((await ouvrirWhatsApp('Salut', '+242 01')).ok).toBe(false);
+    expect(await ouvrirWhatsApp('Salut', '+242 01')).toMatchObject({ ok: false, message: MESSAGE_WHATSAPP_ECHEC });
     expect(sansHote.ouvertures).toEqual([['https://wa.me/24201?text=Salut', '_blank']]);
-  });
-
-  it('récapitulatif : champs vides sautés, montant nul en « 0 FCFA »', () => {
-    const module1 = moduleParId('module1')!;
-    const texte = recapitulatifWhatsApp(module1, { ...STRUCTURE_PAR_DEFAUT, niveaux: [] }, {
-      code_voyage: 'VIZ-1',
-      destination: '  ',
-      montant_attendu: 1400000,
-      montant_verse: 0,
-      reste_a_payer: 1400000,
-      observations: '',
-      id: 'abc',
-    });
-    expect(texte).toBe(
-      [
-        '*Mon Entreprise — Projet de voyage*',
-        '- Code voyage : VIZ-1',
-        '- Budget global : 1 400 000 FCFA',
-        '- Déjà financé : 0 FCFA',
-        '- Reste à réunir : 1 400 000 FCFA',
-      ].join('\n'),
-    );
   });
 });

@@ -1,8 +1,9 @@
 // Delivery of the files the front end builds in memory: through the desktop
 // host into the user's Documents folder, or as a browser download.
-import { hotePresent, invoquerHote, texteErreur } from '../core/hote';
-import { IDENTITE_PRODUIT } from '../core/identite';
+import { hotePresent, invoquerHote, texteErreur } from '../hote';
+import { IDENTITE_PRODUIT } from '../identite';
 import { base64DepuisOctets, octetsDepuisBase64 } from './base64';
+import type { ResultatOperation } from '../resultat';
 
 export interface ResultatEnregistrement {
   ok: boolean;
@@ -44,6 +45,12 @@ function telecharger(nomFichier: string, blob: Blob): void {
  * Saves a file: with the host into "Documents/ZEPHAL Trelmo Pro" (opened at once when asked),
  * otherwise as a download. A failing host save is reported and never falls back to a download.
  */
+/** "Échec d'enregistrement Windows" where the host runs on Windows, without the system's name elsewhere. */
+export function prefixeEchecEnregistrement(): string {
+  const systeme = typeof navigator === 'undefined' ? '' : navigator.userAgent;
+  return /Windows/.test(systeme) ? "Échec d'enregistrement Windows" : "Échec d'enregistrement";
+}
+
 export async function enregistrerFichier(
   nomFichier: string,
   typeMime: string,
@@ -59,9 +66,12 @@ export async function enregistrerFichier(
     });
     return r.ok
       ? { ok: true, chemin: r.valeur, message: `Fichier enregistré dans : ${r.valeur}` }
-      : { ok: false, message: `Échec d'enregistrement Windows : ${r.erreur}` };
+      : { ok: false, message: `${prefixeEchecEnregistrement()} : ${r.erreur}` };
   }
-  return telechargerEnResultat(nomFichier, () => new Blob([octetsDepuisBase64(contenuBase64) as BlobPart], { type: typeMime }));
+  return telechargerEnResultat(
+    nomFichier,
+    () => new Blob([octetsDepuisBase64(contenuBase64) as BlobPart], { type: typeMime }),
+  );
 }
 
 function telechargerEnResultat(nomFichier: string, blob: () => Blob): ResultatEnregistrement {
@@ -84,7 +94,8 @@ export async function enregistrerOctets(
   contenu: Uint8Array | Blob,
   ouvrirApres = false,
 ): Promise<ResultatEnregistrement> {
-  if (hotePresent()) return enregistrerFichier(nomFichier, typeMime, base64DepuisOctets(await octetsDe(contenu)), ouvrirApres);
+  if (hotePresent())
+    return enregistrerFichier(nomFichier, typeMime, base64DepuisOctets(await octetsDe(contenu)), ouvrirApres);
   return telechargerEnResultat(nomFichier, () =>
     contenu instanceof Uint8Array ? new Blob([contenu as BlobPart], { type: typeMime }) : contenu,
   );
@@ -100,7 +111,9 @@ export async function partagerFichier(
   typeMime: string,
   contenuBase64: string,
   _titre?: string,
-): Promise<{ ok: boolean; message: string }> {
+): Promise<ResultatOperation> {
   const r = await enregistrerFichier(nomFichier, typeMime, contenuBase64, false);
-  return r.ok ? { ok: true, message: `Fichier prêt à partager : ${r.chemin ?? nomFichier}` } : { ok: false, message: r.message };
+  return r.ok
+    ? { ok: true, message: `Fichier prêt à partager : ${r.chemin ?? nomFichier}` }
+    : { ok: false, message: r.message };
 }

@@ -1,34 +1,41 @@
-// An accessible modal dialog of the module screen: the first control takes the
-// focus, Escape and a press on the backdrop close it.
-import { useEffect, useRef, type ReactNode } from 'react';
+// An accessible modal dialog: the focus moves in and stays in, Escape and a press on the backdrop close
+// it (asking first when something was typed in it), and the focus returns to the control that opened it.
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useFocusDialogue } from './focus-dialogue';
 
 interface ProprietesModale {
   /** Accessible name of the dialog. */
   nom: string;
   testId?: string;
   fermer(): void;
+  /** Something was typed in the dialog: closing by Escape or the backdrop asks first. */
+  saisieEnCours?: boolean;
   /** Extra class of the dialog box (width variants). */
   classe?: string;
   children: ReactNode;
 }
 
-export function Modale({ nom, testId, fermer, classe, children }: ProprietesModale) {
+export function Modale({ nom, testId, fermer, saisieEnCours, classe, children }: ProprietesModale) {
   const boite = useRef<HTMLDivElement>(null);
+  const [question, setQuestion] = useState(false);
+  const demanderFermeture = () => {
+    if (saisieEnCours && !question) setQuestion(true);
+    else if (question) setQuestion(false);
+    else fermer();
+  };
+  useFocusDialogue(boite, demanderFermeture);
+  // Back from the question, the focus returns to the first entry of the dialog.
+  const questionPosee = useRef(false);
   useEffect(() => {
-    // The marked control first, else the first entry, else the first button.
-    for (const choix of ['[data-focus-initial]', 'input, select, textarea', 'button']) {
-      const element = boite.current?.querySelector<HTMLElement>(choix);
-      if (element) {
-        element.focus();
-        return;
-      }
-    }
-  }, []);
+    if (question) questionPosee.current = true;
+    else if (questionPosee.current)
+      boite.current?.querySelector<HTMLElement>('input, select, textarea, button')?.focus();
+  }, [question]);
   return (
     <div
       className="zephal-modale-fond"
       onMouseDown={(e) => {
-        if (e.target === e.currentTarget) fermer();
+        if (e.target === e.currentTarget) demanderFermeture();
       }}
     >
       <div
@@ -38,14 +45,42 @@ export function Modale({ nom, testId, fermer, classe, children }: ProprietesModa
         aria-modal="true"
         aria-label={nom}
         data-testid={testId}
-        onKeyDown={(e) => {
-          if (e.key === 'Escape') {
-            e.stopPropagation();
-            fermer();
-          }
-        }}
+        tabIndex={-1}
       >
-        {children}
+        {question && <QuestionAbandon continuer={() => setQuestion(false)} abandonner={fermer} />}
+        {/* Hidden, not removed, while the question is asked: what was typed stays. */}
+        <div className="zephal-modale-contenu" hidden={question}>
+          {children}
+        </div>
+      </div>
+    </div>
+  );
+}
+
+function QuestionAbandon(p: { continuer(): void; abandonner(): void }) {
+  return (
+    <div className="zephal-question-abandon" data-testid="question-abandon-saisie">
+      <h2>Abandonner la saisie ?</h2>
+      <p>Les informations saisies dans cette fenêtre seront perdues.</p>
+      <div className="zephal-modale-actions">
+        <button
+          type="button"
+          className="zephal-btn primaire"
+          data-focus-initial
+          data-testid="continuer-saisie-modale"
+          onClick={p.continuer}
+          autoFocus
+        >
+          Continuer la saisie
+        </button>
+        <button
+          type="button"
+          className="zephal-btn destructif"
+          data-testid="abandonner-saisie-modale"
+          onClick={p.abandonner}
+        >
+          Abandonner
+        </button>
       </div>
     </div>
   );

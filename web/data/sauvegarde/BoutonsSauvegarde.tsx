@@ -38,7 +38,12 @@ export function BoutonsSauvegarde({ afficherMessage }: { afficherMessage(message
   );
 
   const restaurer = useCallback(
-    async (preparee: RestaurationPreparee, phrase: string, confirme: boolean, signal: AbortSignal): Promise<IssueSauvegarde> => {
+    async (
+      preparee: RestaurationPreparee,
+      phrase: string,
+      confirme: boolean,
+      signal: AbortSignal,
+    ): Promise<IssueSauvegarde> => {
       if (!autorise) return { fermer: false, message: MESSAGE_ROLE };
       const r = await executerRestauration(preparee, phrase, structure, utilisateur, { confirme, signal });
       if (!r.ok) return { fermer: false, message: r.message };
@@ -79,8 +84,12 @@ export function BoutonsSauvegarde({ afficherMessage }: { afficherMessage(message
           onChange={(e) => void choisirFichier(e)}
         />
       </label>
-      {dialogue?.mode === 'export' && <ModaleSauvegarde key="export" mode="export" executer={executer} fermer={fermer} />}
-      {dialogue?.mode === 'import' && <ModaleRestauration key="import" texte={dialogue.texte} restaurer={restaurer} fermer={fermer} />}
+      {dialogue?.mode === 'export' && (
+        <ModaleSauvegarde key="export" mode="export" executer={executer} fermer={fermer} />
+      )}
+      {dialogue?.mode === 'import' && (
+        <ModaleRestauration key="import" texte={dialogue.texte} restaurer={restaurer} fermer={fermer} />
+      )}
     </>
   );
 }

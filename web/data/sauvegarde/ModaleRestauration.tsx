@@ -3,22 +3,26 @@
 // the restore behind a safety backup. "Annuler" stays available while the key is
 // derived and the safety copy is made; nothing is replaced after a cancel.
 import { useEffect, useRef, useState, type FormEvent } from 'react';
-import { Modale } from '../../modules/ecran/Modale';
+import { Modale } from '../../core/ui/Modale';
 import { ChampPhraseSecrete } from './ChampPhraseSecrete';
 import { verifierPhraseSecrete } from './chiffrement';
 import { MESSAGES_RESTAURATION } from './comparaison-restauration';
 import { EVT_FERMER_SAUVEGARDE, TEST_ID_MODALE_SAUVEGARDE } from './fenetre-sauvegarde';
 import type { IssueSauvegarde } from './ModaleSauvegarde';
 import { preparerRestauration, type RestaurationPreparee } from './restauration-protegee';
+import { TableauComparaison } from './TableauComparaison';
 
 interface ProprietesModaleRestauration {
   texte: string;
   /** Saves the safety backup and restores; the signal cancels before the replacement. */
-  restaurer(preparee: RestaurationPreparee, phrase: string, confirme: boolean, signal: AbortSignal): Promise<IssueSauvegarde>;
+  restaurer(
+    preparee: RestaurationPreparee,
+    phrase: string,
+    confirme: boolean,
+    signal: AbortSignal,
+  ): Promise<IssueSauvegarde>;
   fermer(message?: string): void;
 }
-
-const dateLisible = (iso: string | null) => (iso ? new Date(iso).toLocaleString('fr-FR') : '—');
 
 export function ModaleRestauration({ texte, restaurer, fermer }: ProprietesModaleRestauration) {
   const [phrase, setPhrase] = useState('');
@@ -81,7 +85,12 @@ export function ModaleRestauration({ texte, restaurer, fermer }: ProprietesModal
 
   const resume = preparee?.resume;
   return (
-    <Modale nom="Sauvegarde chiffrée AES-256-GCM" testId={TEST_ID_MODALE_SAUVEGARDE} classe="zephal-modale-sauvegarde" fermer={annuler}>
+    <Modale
+      nom="Sauvegarde chiffrée AES-256-GCM"
+      testId={TEST_ID_MODALE_SAUVEGARDE}
+      classe={resume ? 'zephal-modale-sauvegarde zephal-modale-comparaison' : 'zephal-modale-sauvegarde'}
+      fermer={annuler}
+    >
       <form onSubmit={soumettre} aria-busy={occupe}>
         <h2>Restaurer une sauvegarde chiffrée</h2>
         {!resume ? (
@@ -98,37 +107,21 @@ export function ModaleRestauration({ texte, restaurer, fermer }: ProprietesModal
           />
         ) : (
           <div data-testid="resume-restauration">
-            <table className="zephal-table">
-              <thead>
-                <tr>
-                  <th>Module</th>
-                  <th>Sauvegarde</th>
-                  <th>Base actuelle</th>
-                </tr>
-              </thead>
-              <tbody>
-                {resume.lignes.map((l) => (
-                  <tr key={l.module}>
-                    <td>{l.module}</td>
-                    <td>{l.sauvegarde === null ? 'non incluse (inchangé)' : l.sauvegarde}</td>
-                    <td>{l.base}</td>
-                  </tr>
-                ))}
-                <tr>
-                  <td>Dernière modification</td>
-                  <td>{dateLisible(resume.derniereModificationSauvegarde)}</td>
-                  <td>{dateLisible(resume.derniereModificationBase)}</td>
-                </tr>
-              </tbody>
-            </table>
+            <TableauComparaison resume={resume} source="Sauvegarde" />
             <p>
-              Une sauvegarde de sécurité de la base actuelle (même phrase secrète, fichier « sauvegarde-avant-restauration-… »)
-              est enregistrée avant le remplacement.
+              Une sauvegarde de sécurité de la base actuelle (même phrase secrète, fichier «
+              sauvegarde-avant-restauration-… ») est enregistrée avant le remplacement.
             </p>
             {resume.baseplusRecente && (
               <label className="zephal-case" data-testid="alerte-base-recente">
-                <input type="checkbox" checked={confirme} disabled={occupe} onChange={(e) => setConfirme(e.target.checked)} />{' '}
-                La base contient des modifications plus récentes que cette sauvegarde : je confirme qu'elles seront remplacées.
+                <input
+                  type="checkbox"
+                  checked={confirme}
+                  disabled={occupe}
+                  onChange={(e) => setConfirme(e.target.checked)}
+                />{' '}
+                La base contient des modifications plus récentes que cette sauvegarde : je confirme qu'elles seront
+                remplacées.
               </label>
             )}
           </div>
@@ -141,7 +134,9 @@ export function ModaleRestauration({ texte, restaurer, fermer }: ProprietesModal
         {occupe && (
           <p className="zephal-sauvegarde-occupee" role="status" data-testid="sauvegarde-en-cours">
             <span className="zephal-roue" aria-hidden="true" />
-            {resume ? 'Sauvegarde de sécurité puis restauration en cours…' : 'Dérivation de la clé et déchiffrement en cours…'}
+            {resume
+              ? 'Sauvegarde de sécurité puis restauration en cours…'
+              : 'Dérivation de la clé et déchiffrement en cours…'}
           </p>
         )}
         <div className="zephal-modale-actions">

@@ -2,7 +2,7 @@
 // phrase rule checked before any work, and a busy state while the key is
 // derived (PBKDF2 runs off the interface thread; the spinner keeps turning).
 import { useEffect, useState, type FormEvent } from 'react';
-import { Modale } from '../../modules/ecran/Modale';
+import { Modale } from '../../core/ui/Modale';
 import { ChampPhraseSecrete } from './ChampPhraseSecrete';
 import { verifierPhraseSecrete } from './chiffrement';
 import { verifierConfirmationPhrase } from './confirmation-phrase';
@@ -25,8 +25,16 @@ interface ProprietesModaleSauvegarde {
 }
 
 const TEXTES = {
-  export: { titre: 'Exporter une sauvegarde chiffrée', bouton: 'Chiffrer et enregistrer', occupe: 'Chiffrement en cours…' },
-  import: { titre: 'Restaurer une sauvegarde chiffrée', bouton: 'Déchiffrer et restaurer', occupe: 'Déchiffrement en cours…' },
+  export: {
+    titre: 'Exporter une sauvegarde chiffrée',
+    bouton: 'Chiffrer et enregistrer',
+    occupe: 'Chiffrement en cours…',
+  },
+  import: {
+    titre: 'Restaurer une sauvegarde chiffrée',
+    bouton: 'Déchiffrer et restaurer',
+    occupe: 'Déchiffrement en cours…',
+  },
 } as const;
 
 export function ModaleSauvegarde({ mode, executer, fermer }: ProprietesModaleSauvegarde) {
@@ -48,7 +56,8 @@ export function ModaleSauvegarde({ mode, executer, fermer }: ProprietesModaleSau
   const soumettre = async (e: FormEvent) => {
     e.preventDefault();
     if (occupe) return;
-    const refus = verifierPhraseSecrete(phrase) ?? (mode === 'export' ? verifierConfirmationPhrase(phrase, confirmation) : null);
+    const refus =
+      verifierPhraseSecrete(phrase) ?? (mode === 'export' ? verifierConfirmationPhrase(phrase, confirmation) : null);
     if (refus) {
       setErreur(refus);
       return;

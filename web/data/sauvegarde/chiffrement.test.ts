@@ -7,16 +7,37 @@ import {
   MESSAGE_PHRASE_SECRETE_COURTE,
 } from './chiffrement';
 import { exporterSauvegarde } from './exportation';
-import { construireFichier, MESSAGE_SAUVEGARDE_INVALIDE, octetsFichier, serialiserFichier, type FichierSauvegarde } from './fichier';
+import {
+  construireFichier,
+  MESSAGE_SAUVEGARDE_INVALIDE,
+  octetsFichier,
+  serialiserFichier,
+  type FichierSauvegarde,
+} from './fichier';
 import { restaurerFichierSauvegarde, type BaseRestauration } from './restauration';
 
 const LENT = 30_000; // several 600,000-iteration derivations
 const PHRASE = 'Lomé, été 2026 !';
 const STRUCTURE = { nomOrganisme: 'Agence Élan', devise: 'FCFA', logoDataUrl: 'data:image/png;base64,iVBORw0KGgo=' };
 const TABLES = [
-  { table: 'voyages_projets', fiches: [{ id: 'ex-module1-1', op_uuid: 'op-ex-module1-1', version_enregistrement: 1, est_exemple: true, est_formation: false, destination: 'Dakar' }] },
+  {
+    table: 'voyages_projets',
+    fiches: [
+      {
+        id: 'ex-module1-1',
+        op_uuid: 'op-ex-module1-1',
+        version_enregistrement: 1,
+        est_exemple: true,
+        est_formation: false,
+        destination: 'Dakar',
+      },
+    ],
+  },
   { table: 'dossiers_visa', fiches: [] },
-  { table: 'budget_voyage', fiches: [{ id: 'b1', version_enregistrement: 3, est_exemple: false, est_formation: true, montant: 125000 }] },
+  {
+    table: 'budget_voyage',
+    fiches: [{ id: 'b1', version_enregistrement: 3, est_exemple: false, est_formation: true, montant: 125000 }],
+  },
 ];
 
 /** Decrypts a backup file with Node's own PBKDF2 and AES-256-GCM. */
@@ -25,7 +46,9 @@ function dechiffrerAvecNode(fichier: FichierSauvegarde, phrase: string): string 
   const donnees = Buffer.from(fichier.donnees);
   const dechiffreur = createDecipheriv('aes-256-gcm', cle, Buffer.from(fichier.iv));
   dechiffreur.setAuthTag(donnees.subarray(donnees.length - 16));
-  return Buffer.concat([dechiffreur.update(donnees.subarray(0, donnees.length - 16)), dechiffreur.final()]).toString('utf8');
+  return Buffer.concat([dechiffreur.update(donnees.subarray(0, donnees.length - 16)), dechiffreur.final()]).toString(
+    'utf8',
+  );
 }
 
 /** A backup file made with Node's crypto in the same format. */
@@ -54,7 +77,11 @@ describe('export', () => {
     const resultat = await exporterSauvegarde({ phrase: PHRASE, structure: STRUCTURE, tables: TABLES, maintenant });
     if (!resultat.ok) throw new Error(resultat.message);
 
-    expect(resultat.nomFichier).toBe(`viz-sauvegarde-${maintenant.getTime()}.zephal.json`);
+    const d = maintenant;
+    const deux = (n: number) => String(n).padStart(2, '0');
+    expect(resultat.nomFichier).toBe(
+      `sauvegarde-${deux(d.getDate())}-${deux(d.getMonth() + 1)}-${d.getFullYear()}-${deux(d.getHours())}${deux(d.getMinutes())}.zephal.json`,
+    );
     const texte = new TextDecoder('utf-8', { fatal: true }).decode(resultat.octets);
     const fichier = JSON.parse(texte) as FichierSauvegarde;
     expect(Object.keys(fichier)).toEqual(['version', 'algorithme', 'kdf', 'iterations', 'sel', 'iv', 'donnees']);
@@ -98,7 +125,8 @@ describe('export', () => {
     expect(a.fichier.sel).not.toEqual(b.fichier.sel);
     expect(a.fichier.iv).not.toEqual(b.fichier.iv);
     expect(a.fichier.donnees).not.toEqual(b.fichier.donnees);
-    for (const f of [a.fichier, b.fichier]) expect(await dechiffrerSauvegarde(f, PHRASE)).toEqual({ ok: true, contenu: { x: 1 } });
+    for (const f of [a.fichier, b.fichier])
+      expect(await dechiffrerSauvegarde(f, PHRASE)).toEqual({ ok: true, contenu: { x: 1 } });
   });
 });
 
@@ -123,7 +151,11 @@ describe('lecture', () => {
       ['texte tronqué', texte.slice(0, Math.floor(texte.length / 2)), PHRASE],
       ['données tronquées', JSON.stringify({ ...fichier, donnees: fichier.donnees.slice(0, -1) }), PHRASE],
       ['un octet de données inversé', JSON.stringify({ ...fichier, donnees: inverser(fichier.donnees, 3) }), PHRASE],
-      ['un octet du tag inversé', JSON.stringify({ ...fichier, donnees: inverser(fichier.donnees, fichier.donnees.length - 1) }), PHRASE],
+      [
+        'un octet du tag inversé',
+        JSON.stringify({ ...fichier, donnees: inverser(fichier.donnees, fichier.donnees.length - 1) }),
+        PHRASE,
+      ],
       ['un octet du sel inversé', JSON.stringify({ ...fichier, sel: inverser(fichier.sel, 0) }), PHRASE],
       ['un octet de l’IV inversé', JSON.stringify({ ...fichier, iv: inverser(fichier.iv, 11) }), PHRASE],
       ['autres itérations', JSON.stringify({ ...fichier, iterations: 100_001 }), PHRASE],
@@ -132,7 +164,11 @@ describe('lecture', () => {
       ['itérations à 2^53', JSON.stringify({ ...fichier, iterations: 2 ** 53 }), PHRASE],
       ['octet hors de 0 à 255', JSON.stringify({ ...fichier, donnees: [256, ...fichier.donnees.slice(1)] }), PHRASE],
       ['champ manquant', JSON.stringify({ ...fichier, iv: undefined }), PHRASE],
-      ['octets en Base64', JSON.stringify({ ...fichier, donnees: Buffer.from(fichier.donnees).toString('base64') }), PHRASE],
+      [
+        'octets en Base64',
+        JSON.stringify({ ...fichier, donnees: Buffer.from(fichier.donnees).toString('base64') }),
+        PHRASE,
+      ],
       ['pas du JSON', 'PK\u0003\u0004 archive', PHRASE],
       ['un tableau JSON', '[1, 2, 3]', PHRASE],
     ];

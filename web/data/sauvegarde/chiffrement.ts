@@ -11,14 +11,15 @@ import {
   OCTETS_SEL,
   type FichierSauvegarde,
 } from './fichier';
+import type { Echec } from '../../core/resultat';
 
 export const MESSAGE_PHRASE_SAUVEGARDE_COURTE = 'La phrase de sauvegarde doit contenir au moins 6 caractères.';
 export const MESSAGE_PHRASE_SECRETE_COURTE = 'La phrase secrète doit contenir au moins 6 caractères.';
 export const MESSAGE_ECHEC_SAUVEGARDE = 'Échec de la sauvegarde.';
 const MESSAGE_CHIFFREMENT_INDISPONIBLE = "Le chiffrement AES-256-GCM n'est pas disponible sur cet appareil.";
 
-export type ResultatChiffrement = { ok: true; fichier: FichierSauvegarde } | { ok: false; message: string };
-export type ResultatDechiffrement = { ok: true; contenu: Record<string, unknown> } | { ok: false; message: string };
+export type ResultatChiffrement = { ok: true; fichier: FichierSauvegarde } | Echec;
+export type ResultatDechiffrement = { ok: true; contenu: Record<string, unknown> } | Echec;
 
 function subtle(): SubtleCrypto | undefined {
   const c = (globalThis as { crypto?: Crypto }).crypto;
@@ -65,7 +66,7 @@ export async function chiffrerEnOctets(
   contenu: object,
   phrase: string,
   iterations: number = ITERATIONS_SAUVEGARDE,
-): Promise<{ ok: true; chiffre: SauvegardeChiffree } | { ok: false; message: string }> {
+): Promise<{ ok: true; chiffre: SauvegardeChiffree } | Echec> {
   if (phrase.length < LONGUEUR_MIN_PHRASE) return { ok: false, message: MESSAGE_PHRASE_SAUVEGARDE_COURTE };
   const s = subtle();
   if (!s) return { ok: false, message: MESSAGE_CHIFFREMENT_INDISPONIBLE };

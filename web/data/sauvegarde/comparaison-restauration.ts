@@ -24,12 +24,14 @@ function plusRecente(fiches: readonly unknown[]): string | null {
   let max: string | null = null;
   for (const f of fiches) {
     const t = typeof f === 'object' && f !== null ? (f as { modifie_le?: unknown }).modifie_le : undefined;
-    if (typeof t === 'string' && !Number.isNaN(Date.parse(t)) && (max === null || Date.parse(t) > Date.parse(max))) max = t;
+    if (typeof t === 'string' && !Number.isNaN(Date.parse(t)) && (max === null || Date.parse(t) > Date.parse(max)))
+      max = t;
   }
   return max;
 }
 
-const max = (a: string | null, b: string | null) => (a === null ? b : b === null ? a : Date.parse(a) >= Date.parse(b) ? a : b);
+const max = (a: string | null, b: string | null) =>
+  a === null ? b : b === null ? a : Date.parse(a) >= Date.parse(b) ? a : b;
 
 /**
  * Compares the decrypted backup with the stored tables. Only the tables the backup holds are replaced,
@@ -51,11 +53,21 @@ export function resumerRestauration(
     return { module: m.nom, sauvegarde: recues ? recues.length : null, base: stockees.length };
   });
   // A backup without any dated record still has its own export time.
-  if (dateSauvegarde === null && typeof contenu.exporte_le === 'string' && !Number.isNaN(Date.parse(contenu.exporte_le))) {
+  if (
+    dateSauvegarde === null &&
+    typeof contenu.exporte_le === 'string' &&
+    !Number.isNaN(Date.parse(contenu.exporte_le))
+  ) {
     dateSauvegarde = contenu.exporte_le;
   }
-  const baseplusRecente = dateBase !== null && (dateSauvegarde === null || Date.parse(dateBase) > Date.parse(dateSauvegarde));
-  return { lignes, derniereModificationSauvegarde: dateSauvegarde, derniereModificationBase: dateBase, baseplusRecente };
+  const baseplusRecente =
+    dateBase !== null && (dateSauvegarde === null || Date.parse(dateBase) > Date.parse(dateSauvegarde));
+  return {
+    lignes,
+    derniereModificationSauvegarde: dateSauvegarde,
+    derniereModificationBase: dateBase,
+    baseplusRecente,
+  };
 }
 
 /** "sauvegarde-avant-restauration-{ms}.zephal.json": the copy of the database written before a restore. */
@@ -67,5 +79,6 @@ export const MESSAGES_RESTAURATION = {
   annulee: "Restauration annulée : la base n'a pas été modifiée.",
   securiteImpossible: (raison: string) =>
     `La sauvegarde de sécurité de la base actuelle n'a pas pu être écrite (${raison}) : restauration annulée, rien n'a changé.`,
-  confirmationRequise: 'La base contient des modifications plus récentes que la sauvegarde : confirmez leur remplacement.',
+  confirmationRequise:
+    'La base contient des modifications plus récentes que la sauvegarde : confirmez leur remplacement.',
 } as const;

@@ -3,6 +3,7 @@
 import { IDENTITE_PRODUIT } from '../../core/identite';
 import { chiffrerEnOctets, verifierPhraseSecrete } from './chiffrement';
 import { ITERATIONS_SAUVEGARDE, nomFichierSauvegarde, octetsFichier } from './fichier';
+import type { Echec } from '../../core/resultat';
 
 export interface TableSauvegardee {
   table: string;
@@ -14,7 +15,7 @@ export interface EntreeExportSauvegarde {
   phrase: string;
   /** The organisation settings in use, images included. */
   structure: object;
-  /** The module tables in catalogue order. */
+  /** The module tables in catalogue order, then the preparation templates. */
   tables: readonly TableSauvegardee[];
   maintenant?: Date;
   iterations?: number;
@@ -22,12 +23,11 @@ export interface EntreeExportSauvegarde {
 
 export type ResultatExportSauvegarde =
   /** `octets`: the file's UTF-8 text (two-space indentation, one byte value per line). */
-  | { ok: true; nomFichier: string; octets: Uint8Array }
-  | { ok: false; message: string };
+  { ok: true; nomFichier: string; octets: Uint8Array } | Echec;
 
 /**
  * The backup payload: application, export time, settings, then one field per
- * module table in catalogue order. Accounts, journal, tombstones, invitations
+ * module table in catalogue order and one for the preparation templates. Accounts, journal, tombstones, invitations
  * and training results are never part of it.
  */
 export function construireContenuSauvegarde(
@@ -53,5 +53,9 @@ export async function exporterSauvegarde(entree: EntreeExportSauvegarde): Promis
   const r = await chiffrerEnOctets(contenu, entree.phrase, entree.iterations ?? ITERATIONS_SAUVEGARDE);
   if (!r.ok) return r;
   const { iterations, sel, iv, donnees } = r.chiffre;
-  return { ok: true, nomFichier: nomFichierSauvegarde(maintenant.getTime()), octets: octetsFichier(iterations, sel, iv, donnees) };
+  return {
+    ok: true,
+    nomFichier: nomFichierSauvegarde(maintenant.getTime()),
+    octets: octetsFichier(iterations, sel, iv, donnees),
+  };
 }

@@ -22,7 +22,9 @@ async function preparer(demande: DemandeExportWorker): Promise<ReponseExportWork
   const { phrase, structure, maintenant, iterations } = demande;
   const r = await exporterSauvegarde({ phrase, structure, tables, maintenant: new Date(maintenant), iterations });
   // A Blob crosses to the interface thread as a handle: the tens of MB are never copied there.
-  return r.ok ? { ok: true, nomFichier: r.nomFichier, contenu: new Blob([r.octets as BlobPart], { type: MIME_SAUVEGARDE }) } : r;
+  return r.ok
+    ? { ok: true, nomFichier: r.nomFichier, contenu: new Blob([r.octets as BlobPart], { type: MIME_SAUVEGARDE }) }
+    : r;
 }
 
 self.onmessage = async (evenement: MessageEvent<DemandeExportWorker>) => {

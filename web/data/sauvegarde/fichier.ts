@@ -1,6 +1,5 @@
 // The encrypted backup file: a self-describing JSON object whose byte fields
 // are plain arrays of numbers, written with two-space indentation.
-import { IDENTITE_PRODUIT } from '../../core/identite';
 
 export const ITERATIONS_SAUVEGARDE = 600_000;
 /**
@@ -85,7 +84,11 @@ export function octetsFichier(iterations: number, sel: Uint8Array, iv: Uint8Arra
   const [avantSel, avantIv, avantDonnees, fin] = serialiserFichier(gabarit).split('[]').map(ascii);
   const tableaux = [sel, iv, donnees];
   const resultat = new Uint8Array(
-    avantSel.length + avantIv.length + avantDonnees.length + fin.length + tableaux.reduce((n, t) => n + longueurTableau(t), 0),
+    avantSel.length +
+      avantIv.length +
+      avantDonnees.length +
+      fin.length +
+      tableaux.reduce((n, t) => n + longueurTableau(t), 0),
   );
   let position = 0;
   const ecrire = (morceau: Uint8Array) => {
@@ -111,9 +114,11 @@ export function octetsFichier(iterations: number, sel: Uint8Array, iv: Uint8Arra
   return resultat;
 }
 
-/** "viz-sauvegarde-{ms}.zephal.json", with the time of the export in milliseconds. */
+/** "sauvegarde-{jj-mm-aaaa-hhmm}.zephal.json", the local time of the export (the host numbers a second one of the same minute). */
 export function nomFichierSauvegarde(ms: number): string {
-  return `${IDENTITE_PRODUIT.prefixeProduit.toLowerCase()}-sauvegarde-${ms}.zephal.json`;
+  const d = new Date(ms);
+  const deux = (n: number) => String(n).padStart(2, '0');
+  return `sauvegarde-${deux(d.getDate())}-${deux(d.getMonth() + 1)}-${d.getFullYear()}-${deux(d.getHours())}${deux(d.getMinutes())}.zephal.json`;
 }
 
 function octets(valeur: unknown): Uint8Array<ArrayBuffer> | null {
@@ -139,7 +144,8 @@ export function lireFichier(valeur: unknown): FichierLu | null {
   const brut = objet.iterations;
   let iterations = ITERATIONS_SAUVEGARDE;
   if (brut !== undefined && brut !== null && brut !== 0) {
-    if (typeof brut !== 'number' || !Number.isSafeInteger(brut) || brut < ITERATIONS_MIN || brut > ITERATIONS_MAX) return null;
+    if (typeof brut !== 'number' || !Number.isSafeInteger(brut) || brut < ITERATIONS_MIN || brut > ITERATIONS_MAX)
+      return null;
     iterations = brut;
   }
   const sel = octets(objet.sel);

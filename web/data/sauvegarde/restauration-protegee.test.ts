@@ -65,7 +65,11 @@ describe('restauration protégée', () => {
 
   it.each<[string, { annuler?: boolean; echecEcriture?: boolean }, string]>([
     ['annulée pendant la sauvegarde de sécurité', { annuler: true }, MESSAGES_RESTAURATION.annulee],
-    ['sauvegarde de sécurité impossible', { echecEcriture: true }, MESSAGES_RESTAURATION.securiteImpossible('disque plein')],
+    [
+      'sauvegarde de sécurité impossible',
+      { echecEcriture: true },
+      MESSAGES_RESTAURATION.securiteImpossible('disque plein'),
+    ],
   ])('%s : rien ne change', async (_cas, cas, message) => {
     const base = nouvelleBaseDeTest();
     const texte = await sauvegardeDe(base);
@@ -77,7 +81,14 @@ describe('restauration protégée', () => {
       if (cas.annuler) controleur.abort();
       return cas.echecEcriture ? { ok: false, message: 'disque plein' } : { ok: true, message: 'ok' };
     };
-    const r = await executerRestauration(p.preparee, PHRASE, STRUCTURE, 'p', { confirme: true, signal: controleur.signal }, { base, enregistrer, iterations: 100_000 });
+    const r = await executerRestauration(
+      p.preparee,
+      PHRASE,
+      STRUCTURE,
+      'p',
+      { confirme: true, signal: controleur.signal },
+      { base, enregistrer, iterations: 100_000 },
+    );
     expect(r).toEqual({ ok: false, message });
     expect(await base.tableModule('voyages_projets').count()).toBe(1);
   });

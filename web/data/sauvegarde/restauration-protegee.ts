@@ -4,12 +4,18 @@
 // then are the tables replaced. A cancel before the replacement leaves
 // everything as it was.
 import { obtenirBaseLocale, type BaseLocale } from '../../core/db';
-import { enregistrerFichier, type ResultatEnregistrement } from '../../documents/livraison';
-import { base64DepuisOctets } from '../../documents/base64';
-import { MESSAGES_RESTAURATION, nomSauvegardeSecurite, resumerRestauration, type ResumeRestauration } from './comparaison-restauration';
+import { enregistrerFichier, type ResultatEnregistrement } from '../../core/services/livraison';
+import { base64DepuisOctets } from '../../core/services/base64';
+import {
+  MESSAGES_RESTAURATION,
+  nomSauvegardeSecurite,
+  resumerRestauration,
+  type ResumeRestauration,
+} from './comparaison-restauration';
 import { exporterSauvegarde } from './exportation';
 import { dechiffrerFichierSauvegarde, restaurerSauvegarde, type ResultatRestauration } from './restauration';
 import { baseRestauration, lireTablesSauvegarde, MIME_SAUVEGARDE } from './sauvegarde-locale';
+import type { Echec } from '../../core/resultat';
 
 export interface RestaurationPreparee {
   contenu: Record<string, unknown>;
@@ -28,12 +34,15 @@ export async function preparerRestauration(
   texte: string,
   phrase: string,
   d: DependancesRestauration = {},
-): Promise<{ ok: true; preparee: RestaurationPreparee } | { ok: false; message: string }> {
+): Promise<{ ok: true; preparee: RestaurationPreparee } | Echec> {
   const dechiffre = await dechiffrerFichierSauvegarde(texte, phrase);
   if (!dechiffre.ok) return dechiffre;
   const tables = await lireTablesSauvegarde(d.base ?? obtenirBaseLocale());
   const parTable = Object.fromEntries(tables.map((t) => [t.table, t.fiches]));
-  return { ok: true, preparee: { contenu: dechiffre.contenu, resume: resumerRestauration(dechiffre.contenu, parTable) } };
+  return {
+    ok: true,
+    preparee: { contenu: dechiffre.contenu, resume: resumerRestauration(dechiffre.contenu, parTable) },
+  };
 }
 
 /**
@@ -49,7 +58,8 @@ export async function executerRestauration(
   options: { confirme: boolean; signal?: AbortSignal },
   d: DependancesRestauration = {},
 ): Promise<ResultatRestauration & { fichierSecurite?: string }> {
-  if (preparee.resume.baseplusRecente && !options.confirme) return { ok: false, message: MESSAGES_RESTAURATION.confirmationRequise };
+  if (preparee.resume.baseplusRecente && !options.confirme)
+    return { ok: false, message: MESSAGES_RESTAURATION.confirmationRequise };
   const base = d.base ?? obtenirBaseLocale();
   const maintenant = d.maintenant?.() ?? new Date();
   const securite = await exporterSauvegarde({
@@ -64,7 +74,12 @@ export async function executerRestauration(
   const nom = nomSauvegardeSecurite(maintenant.getTime());
   let ecrit: ResultatEnregistrement;
   try {
-    ecrit = await (d.enregistrer ?? enregistrerFichier)(nom, MIME_SAUVEGARDE, base64DepuisOctets(securite.octets), false);
+    ecrit = await (d.enregistrer ?? enregistrerFichier)(
+      nom,
+      MIME_SAUVEGARDE,
+      base64DepuisOctets(securite.octets),
+      false,
+    );
   } catch (e) {
     ecrit = { ok: false, message: e instanceof Error ? e.message : '' };
   }

@@ -65,8 +65,18 @@ const fiche = (id: string, version: number, extra: object = {}) => ({
   ...extra,
 });
 
-const TOMBSTONES = { cle: 'tombstones_sync', valeur: [{ table: 'voyages_projets', id: 'B', deleted_at: '2026-02-01T00:00:00.000Z', deleted_by: 'proprietaire' }] };
-const ENTREE_INITIALE = { id: 'j0', horodatage: '2026-01-01T00:00:00.000Z', utilisateur: 'proprietaire', action: 'INITIALISATION', cible: 'appareil_maitre', details: 'Mon Entreprise' };
+const TOMBSTONES = {
+  cle: 'tombstones_sync',
+  valeur: [{ table: 'voyages_projets', id: 'B', deleted_at: '2026-02-01T00:00:00.000Z', deleted_by: 'proprietaire' }],
+};
+const ENTREE_INITIALE = {
+  id: 'j0',
+  horodatage: '2026-01-01T00:00:00.000Z',
+  utilisateur: 'proprietaire',
+  action: 'INITIALISATION',
+  cible: 'appareil_maitre',
+  details: 'Mon Entreprise',
+};
 
 /** The state after the export: A edited to version 2, B deleted, C created; D and E elsewhere. */
 async function etatApresExport(db: Dexie): Promise<void> {
@@ -91,8 +101,17 @@ describe('restaurerSauvegarde', () => {
     const db = await ouvrirBase();
     await etatApresExport(db);
     const structure = { nomOrganisme: 'Agence Élan', logoDataUrl: 'data:image/png;base64,AAAA' };
-    const voyages = [fiche('A', 1, { destination: 'Dakar' }), fiche('B', 3, { est_exemple: true, est_formation: true })];
-    const contenu = { application: 'com.zephal.trelmo', exporte_le: '2026-01-15T00:00:00.000Z', structure, voyages_projets: voyages, dossiers_visa: [] };
+    const voyages = [
+      fiche('A', 1, { destination: 'Dakar' }),
+      fiche('B', 3, { est_exemple: true, est_formation: true }),
+    ];
+    const contenu = {
+      application: 'com.zephal.trelmo',
+      exporte_le: '2026-01-15T00:00:00.000Z',
+      structure,
+      voyages_projets: voyages,
+      dossiers_visa: [],
+    };
 
     const resultat = await restaurerSauvegarde(contenu, 'chef', adaptateur(db));
 
@@ -129,7 +148,9 @@ describe('restaurerSauvegarde', () => {
     const db = await ouvrirBase();
     await etatApresExport(db);
     const avant = await lireTout(db);
-    expect(await restaurerSauvegarde({ ...contenu, structure: { nomOrganisme: 'Nouveau' } }, 'proprietaire', adaptateur(db))).toEqual({
+    expect(
+      await restaurerSauvegarde({ ...contenu, structure: { nomOrganisme: 'Nouveau' } }, 'proprietaire', adaptateur(db)),
+    ).toEqual({
       ok: false,
       message: MESSAGE_SAUVEGARDE_INVALIDE,
     });
@@ -149,25 +170,52 @@ describe('restaurerFichierSauvegarde', () => {
       iterations: 100_000,
     });
     if (!exporte.ok) throw new Error(exporte.message);
-    const resultat = await restaurerFichierSauvegarde(new TextDecoder().decode(exporte.octets), PHRASE, 'proprietaire', adaptateur(db));
+    const resultat = await restaurerFichierSauvegarde(
+      new TextDecoder().decode(exporte.octets),
+      PHRASE,
+      'proprietaire',
+      adaptateur(db),
+    );
     expect(resultat).toMatchObject({ ok: true, tablesRestaurees: 1, lignesRestaurees: 1 });
     expect(await db.table('voyages_projets').toArray()).toEqual(voyages);
   });
 
   it('restaure un fichier fait hors de l’application dans le même format', async () => {
     const db = await ouvrirBase();
-    const contenu = { application: 'com.zephal.trelmo', exporte_le: '2026-03-01T10:00:00.000Z', structure: { nomOrganisme: 'Extérieur' }, dossiers_visa: [fiche('V', 2)] };
+    const contenu = {
+      application: 'com.zephal.trelmo',
+      exporte_le: '2026-03-01T10:00:00.000Z',
+      structure: { nomOrganisme: 'Extérieur' },
+      dossiers_visa: [fiche('V', 2)],
+    };
     const sel = randomBytes(16);
     const iv = randomBytes(12);
     const chiffreur = createCipheriv('aes-256-gcm', pbkdf2Sync(PHRASE, sel, 100_500, 32, 'sha256'), iv);
-    const chiffre = Buffer.concat([chiffreur.update(JSON.stringify(contenu)), chiffreur.final(), chiffreur.getAuthTag()]);
+    const chiffre = Buffer.concat([
+      chiffreur.update(JSON.stringify(contenu)),
+      chiffreur.final(),
+      chiffreur.getAuthTag(),
+    ]);
     const texte = JSON.stringify(
-      { version: 1, algorithme: 'AES-256-GCM', kdf: 'PBKDF2-SHA-256', iterations: 100_500, sel: [...sel], iv: [...iv], donnees: [...chiffre] },
+      {
+        version: 1,
+        algorithme: 'AES-256-GCM',
+        kdf: 'PBKDF2-SHA-256',
+        iterations: 100_500,
+        sel: [...sel],
+        iv: [...iv],
+        donnees: [...chiffre],
+      },
       null,
       2,
     );
     const resultat = await restaurerFichierSauvegarde(texte, PHRASE, 'proprietaire', adaptateur(db));
-    expect(resultat).toEqual({ ok: true, tablesRestaurees: 1, lignesRestaurees: 1, structure: { nomOrganisme: 'Extérieur' } });
+    expect(resultat).toEqual({
+      ok: true,
+      tablesRestaurees: 1,
+      lignesRestaurees: 1,
+      structure: { nomOrganisme: 'Extérieur' },
+    });
     expect(await db.table('dossiers_visa').toArray()).toEqual([fiche('V', 2)]);
   });
 });

@@ -5,11 +5,15 @@
 import { typerFicheDeTable } from '../../core/catalogue/typage';
 import { dechiffrerSauvegarde, verifierPhraseSecrete } from './chiffrement';
 import { MESSAGE_SAUVEGARDE_INVALIDE } from './fichier';
+import type { Echec } from '../../core/resultat';
+import { estObjet } from '../../core/valeurs-lues';
 
 /** The writes of a restore, all inside one transaction. */
 export interface EcrituresRestauration {
   /** Empties a module table, then stores every record unchanged (same `id`, versions and system fields). */
   remplacerTable(table: string, fiches: readonly object[]): Promise<void>;
+  /** Empties the preparation templates, then stores the backup's (absent from backups made before them). */
+  remplacerModeles?(modeles: readonly object[]): Promise<void>;
   /** Stores the settings in `parametres` under `cle` "structure". */
   enregistrerStructure(structure: Record<string, unknown>): Promise<void>;
   /** Appends an audit entry chained to the last one, in the same transaction. */
@@ -36,11 +40,7 @@ export type ResultatRestauration =
       /** The restored settings, or null when the backup held none. */
       structure: Record<string, unknown> | null;
     }
-  | { ok: false; message: string };
-
-function estObjet(valeur: unknown): valeur is Record<string, unknown> {
-  return typeof valeur === 'object' && valeur !== null && !Array.isArray(valeur);
-}
+  | Echec;
 
 /**
  * Replaces each module table present in the payload as an array (a missing
@@ -63,12 +63,15 @@ export async function restaurerSauvegarde(
     // Typed at intake: a backup file may have been edited by hand.
     tables.push({ table, fiches: fiches.map((f) => typerFicheDeTable(table, f)) });
   }
+  // Templates are read through their own checks wherever they are used; a backup without them leaves them.
+  const modeles = Array.isArray(contenu.modeles_preparation) ? contenu.modeles_preparation.filter(estObjet) : null;
   const structure = estObjet(contenu.structure) ? contenu.structure : null;
   const lignes = tables.reduce((total, t) => total + t.fiches.length, 0);
 
   try {
     await base.transactionRestauration(async (ecritures) => {
       for (const { table, fiches } of tables) await ecritures.remplacerTable(table, fiches);
+      if (modeles && ecritures.remplacerModeles) await ecritures.remplacerModeles(modeles);
       if (structure) await ecritures.enregistrerStructure(structure);
       await ecritures.ajouterJournal(
         utilisateur,
@@ -103,7 +106,7 @@ export async function restaurerFichierSauvegarde(
 export async function dechiffrerFichierSauvegarde(
   texte: string,
   phrase: string,
-): Promise<{ ok: true; contenu: Record<string, unknown> } | { ok: false; message: string }> {
+): Promise<{ ok: true; contenu: Record<string, unknown> } | Echec> {
   const refusPhrase = verifierPhraseSecrete(phrase);
   if (refusPhrase) return { ok: false, message: refusPhrase };
   let fichier: unknown;

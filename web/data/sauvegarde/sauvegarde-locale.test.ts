@@ -25,9 +25,17 @@ async function baseRemplie(avant?: (base: BaseLocale) => void): Promise<BaseLoca
 }
 
 /** Runs an export with a stub save and returns what the save received. */
-async function exporter(base: BaseLocale, resultat = { ok: true, chemin: '/docs/f.json', message: 'Fichier enregistré dans : /docs/f.json' }) {
+async function exporter(
+  base: BaseLocale,
+  resultat = { ok: true, chemin: '/docs/f.json', message: 'Fichier enregistré dans : /docs/f.json' },
+) {
   const enregistrer = vi.fn(async () => resultat);
-  const issue = await exporterSauvegardeLocale(PHRASE, STRUCTURE, { base, enregistrer, maintenant: () => MAINTENANT, iterations: 100_000 });
+  const issue = await exporterSauvegardeLocale(PHRASE, STRUCTURE, {
+    base,
+    enregistrer,
+    maintenant: () => MAINTENANT,
+    iterations: 100_000,
+  });
   return { issue, enregistrer };
 }
 
@@ -54,14 +62,31 @@ describe('sauvegarde de la base', () => {
     const base = await baseRemplie();
     const { issue, enregistrer } = await exporter(base);
 
-    expect(issue).toEqual({ fermer: true, message: 'Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : /docs/f.json' });
+    expect(issue).toEqual({
+      fermer: true,
+      message: 'Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : /docs/f.json',
+    });
     expect(enregistrer).toHaveBeenCalledTimes(1);
     const [nom, mime, base64, ouvrir] = enregistrer.mock.calls[0] as unknown as [string, string, string, boolean];
-    expect([nom, mime, ouvrir]).toEqual([`viz-sauvegarde-${MAINTENANT.getTime()}.zephal.json`, 'application/json', false]);
+    expect([nom, mime, ouvrir]).toEqual([
+      expect.stringMatching(/^sauvegarde-\d\d-\d\d-\d{4}-\d{4}\.zephal\.json$/),
+      'application/json',
+      false,
+    ]);
     const texte = Buffer.from(base64, 'base64').toString('utf8');
     const contenu = dechiffrerAvecNode(texte);
-    expect(Object.keys(contenu)).toEqual(['application', 'exporte_le', 'structure', ...TABLES_MODULES]);
-    expect(contenu).toMatchObject({ application: 'com.zephal.trelmo', exporte_le: '2026-05-06T07:08:09.010Z', structure: STRUCTURE });
+    expect(Object.keys(contenu)).toEqual([
+      'application',
+      'exporte_le',
+      'structure',
+      ...TABLES_MODULES,
+      'modeles_preparation',
+    ]);
+    expect(contenu).toMatchObject({
+      application: 'com.zephal.trelmo',
+      exporte_le: '2026-05-06T07:08:09.010Z',
+      structure: STRUCTURE,
+    });
     expect((contenu.budget_voyage as { est_formation: boolean }[])[0].est_formation).toBe(true);
 
     // After the export: one record deleted, one created, settings changed.
@@ -78,12 +103,21 @@ describe('sauvegarde de la base', () => {
     expect((await base.parametres.get('structure'))?.valeur).toEqual(STRUCTURE);
     expect(await lireTombstones(base)).toEqual(tombstones);
     const derniere = (await base.journal.orderBy('horodatage').last())!;
-    expect(derniere).toMatchObject({ utilisateur: 'chef', action: 'RESTAURATION_SAUVEGARDE', cible: 'base_locale', details: 'tables=5;lignes=3' });
+    expect(derniere).toMatchObject({
+      utilisateur: 'chef',
+      action: 'RESTAURATION_SAUVEGARDE',
+      cible: 'base_locale',
+      details: 'tables=5;lignes=3',
+    });
     expect((await verifierJournal(base)).intact).toBe(true);
   });
 
   it('un enregistrement refusé ferme la boîte avec le seul message de l’enregistrement', async () => {
-    const { issue } = await exporter(await baseRemplie(), { ok: false, chemin: '', message: "Échec d'enregistrement Windows : disque plein" });
+    const { issue } = await exporter(await baseRemplie(), {
+      ok: false,
+      chemin: '',
+      message: "Échec d'enregistrement Windows : disque plein",
+    });
     expect(issue).toEqual({ fermer: true, message: "Échec d'enregistrement Windows : disque plein" });
   });
 
@@ -108,7 +142,10 @@ describe('sauvegarde de la base', () => {
     await supprimerFiches(base, 'voyages_projets', ['v1'], 'proprietaire');
     const avant = await etat(base);
     panne.actif = true;
-    expect(await restaurerSauvegardeLocale(texte, PHRASE, 'proprietaire', base)).toEqual({ ok: false, message: MESSAGE_SAUVEGARDE_INVALIDE });
+    expect(await restaurerSauvegardeLocale(texte, PHRASE, 'proprietaire', base)).toEqual({
+      ok: false,
+      message: MESSAGE_SAUVEGARDE_INVALIDE,
+    });
     expect(await etat(base)).toEqual(avant);
   });
 });

@@ -1,14 +1,22 @@
 // The backup against the application's database and file delivery: reading the
 // module tables for an export, saving the file, and the Dexie side of a restore
 // (one read-write transaction over the module tables, `parametres` and `journal`).
-import { CLES_PARAMETRES, messageErreurBase, obtenirBaseLocale, type BaseLocale, type Fiche } from '../../core/db';
-import { base64DepuisOctets } from '../../documents/base64';
-import { enregistrerOctets, octetsDe, type ResultatEnregistrement } from '../../documents/livraison';
+import {
+  CLES_PARAMETRES,
+  messageErreurBase,
+  obtenirBaseLocale,
+  type BaseLocale,
+  type Fiche,
+  type LigneIdentifiee,
+} from '../../core/db';
+import { base64DepuisOctets } from '../../core/services/base64';
+import { enregistrerOctets, octetsDe, type ResultatEnregistrement } from '../../core/services/livraison';
 import { ajouterJournal } from '../../core/journal/journal';
 import { exporterSauvegarde, type TableSauvegardee } from './exportation';
 import { MESSAGE_ECHEC_SAUVEGARDE, verifierPhraseSecrete } from './chiffrement';
 import { preparerDansWorker, workerExportDisponible } from './exportation-worker-client';
 import { restaurerFichierSauvegarde, type BaseRestauration, type ResultatRestauration } from './restauration';
+import type { Echec } from '../../core/resultat';
 
 export const MIME_SAUVEGARDE = 'application/json';
 
@@ -18,26 +26,31 @@ export function baseRestauration(base: BaseLocale): BaseRestauration {
   return {
     tablesModules: tables.map((t) => t.name),
     transactionRestauration: (travail) =>
-      base.transaction('rw', [...tables, base.parametres, base.journal], () =>
+      base.transaction('rw', [...tables, base.modeles_preparation, base.parametres, base.journal], () =>
         travail({
           remplacerTable: async (table, fiches) => {
             const store = base.tableModule(table);
             await store.clear();
             await store.bulkPut(fiches as Fiche[]);
           },
+          remplacerModeles: async (modeles) => {
+            await base.modeles_preparation.clear();
+            await base.modeles_preparation.bulkPut(modeles as LigneIdentifiee[]);
+          },
           enregistrerStructure: async (structure) => {
             await base.parametres.put({ cle: CLES_PARAMETRES.STRUCTURE, valeur: structure });
           },
           // Runs inside this transaction (it includes `journal`) and hashes synchronously.
-          ajouterJournal: (utilisateur, action, cible, details) => ajouterJournal(base, utilisateur, action, cible, details),
+          ajouterJournal: (utilisateur, action, cible, details) =>
+            ajouterJournal(base, utilisateur, action, cible, details),
         }),
       ),
   };
 }
 
-/** Every record of each module table, in catalogue order, read in one transaction. */
+/** Every record of each module table, in catalogue order, then the preparation templates, read in one transaction. */
 export function lireTablesSauvegarde(base: BaseLocale): Promise<TableSauvegardee[]> {
-  const tables = base.tablesModules();
+  const tables = [...base.tablesModules(), base.modeles_preparation];
   return base.transaction('r', tables, () =>
     Promise.all(tables.map(async (t) => ({ table: t.name, fiches: await t.toArray() }))),
   );
@@ -50,16 +63,27 @@ export interface DependancesExport {
   base?: BaseLocale;
   enregistrer?: (nom: string, mime: string, base64: string, ouvrirApres: boolean) => Promise<ResultatEnregistrement>;
   /** The save from bytes (the default, when `enregistrer` is not given). */
-  enregistrerOctets?: (nom: string, mime: string, contenu: Uint8Array | Blob, ouvrirApres: boolean) => Promise<ResultatEnregistrement>;
+  enregistrerOctets?: (
+    nom: string,
+    mime: string,
+    contenu: Uint8Array | Blob,
+    ouvrirApres: boolean,
+  ) => Promise<ResultatEnregistrement>;
   maintenant?: () => Date;
   iterations?: number;
 }
 
 /** The file ready for the save operation, or the message the dialog shows. */
-type Preparation = { ok: true; nomFichier: string; contenu: Uint8Array | Blob } | { ok: false; message: string };
+type Preparation = { ok: true; nomFichier: string; contenu: Uint8Array | Blob } | Echec;
 
 /** The export on this thread: tests outside a browser, or a page whose worker cannot start or read. */
-async function preparerSurCeFil(base: BaseLocale, phrase: string, structure: object, maintenant: Date, iterations?: number): Promise<Preparation> {
+async function preparerSurCeFil(
+  base: BaseLocale,
+  phrase: string,
+  structure: object,
+  maintenant: Date,
+  iterations?: number,
+): Promise<Preparation> {
   let tables: TableSauvegardee[];
   try {
     tables = await lireTablesSauvegarde(base);
@@ -76,10 +100,22 @@ async function preparerSurCeFil(base: BaseLocale, phrase: string, structure: obj
 }
 
 /** In the export worker when the page can start one, so that the window never freezes; else on this thread. */
-async function preparer(base: BaseLocale, phrase: string, structure: object, maintenant: Date, iterations?: number): Promise<Preparation> {
+async function preparer(
+  base: BaseLocale,
+  phrase: string,
+  structure: object,
+  maintenant: Date,
+  iterations?: number,
+): Promise<Preparation> {
   if (workerExportDisponible()) {
     try {
-      const r = await preparerDansWorker({ nomBase: base.name, phrase, structure, maintenant: maintenant.getTime(), iterations });
+      const r = await preparerDansWorker({
+        nomBase: base.name,
+        phrase,
+        structure,
+        maintenant: maintenant.getTime(),
+        iterations,
+      });
       if (r.ok || !r.lectureImpossible) return r.ok ? r : { ok: false, message: r.message };
     } catch {
       // The worker could not start: the same work on this thread.
@@ -112,7 +148,10 @@ export async function exporterSauvegardeLocale(
   } catch {
     return { fermer: false, message: MESSAGE_ECHEC_SAUVEGARDE };
   }
-  return { fermer: true, message: resultat.ok ? `Sauvegarde chiffrée AES-256-GCM créée. ${resultat.message}` : resultat.message };
+  return {
+    fermer: true,
+    message: resultat.ok ? `Sauvegarde chiffrée AES-256-GCM créée. ${resultat.message}` : resultat.message,
+  };
 }
 
 /** The restore of a chosen file's text with the acting user's identifier. */

@@ -47,7 +47,9 @@ const essai = {
     const e = await enregistrerFiche(base, TABLE, { id: 'absent' }, 'apprenant', true);
     const apresFormation = (await actions(base)).length;
 
-    await Promise.all(Array.from({ length: 40 }, (_, i) => enregistrerFiche(base, 'budget_voyage', { designation: `m${i}` }, 'awa')));
+    await Promise.all(
+      Array.from({ length: 40 }, (_, i) => enregistrerFiche(base, 'budget_voyage', { designation: `m${i}` }, 'awa')),
+    );
     const appliques = await appliquerTombstones(
       base,
       [
@@ -66,13 +68,22 @@ const essai = {
 
     const resultat = {
       exemples,
-      versions: [a.version_enregistrement, b.version_enregistrement, c.version_enregistrement, d.version_enregistrement],
+      versions: [
+        a.version_enregistrement,
+        b.version_enregistrement,
+        c.version_enregistrement,
+        d.version_enregistrement,
+      ],
       idempotent: JSON.stringify(a) === JSON.stringify(b),
       creeLeGarde: c.cree_le === a.cree_le && c.modifie_le !== a.modifie_le,
       supprimes,
       tombstonesApresSuppression,
       tombstonesApresReecriture,
-      formation: { version: e.version_enregistrement, est_formation: e.est_formation, journalInchange: avantFormation === apresFormation },
+      formation: {
+        version: e.version_enregistrement,
+        est_formation: e.est_formation,
+        journalInchange: avantFormation === apresFormation,
+      },
       budget: await base.tableModule('budget_voyage').count(),
       appliques,
       effaces,
@@ -93,7 +104,11 @@ const essai = {
     for (const id of ['a', 'b']) await enregistrerFiche(base, TABLE, { id, statut: 'ancien' }, 'awa');
     await supprimerFiches(base, TABLE, ['a'], 'awa');
     const etat = async () =>
-      JSON.stringify([await base.tableModule(TABLE).toArray(), await lireTombstones(base), await base.journal.toArray()]);
+      JSON.stringify([
+        await base.tableModule(TABLE).toArray(),
+        await lireTombstones(base),
+        await base.journal.toArray(),
+      ]);
     const avant = await etat();
     panne.actif = true;
     const erreurs: string[] = [];

@@ -29,7 +29,8 @@ function Banc() {
         }}
       />
       <p>
-        Valeur : <output data-testid="valeur">{valeur}</output> · appels : <output data-testid="appels">{appels}</output>
+        Valeur : <output data-testid="valeur">{valeur}</output> · appels :{' '}
+        <output data-testid="appels">{appels}</output>
       </p>
       <button type="button" data-testid="dehors" style={{ marginTop: 400 }}>
         Ailleurs

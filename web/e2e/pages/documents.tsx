@@ -11,12 +11,16 @@ import type { ValeursFiche } from '../../core/catalogue/types';
 import { ApercuA4 } from '../../documents/ApercuA4';
 import { BlocOrientation } from '../../documents/BlocOrientation';
 import { dispositionParDefaut } from '../../documents/disposition-tableau';
-import { enregistrerFichier } from '../../documents/livraison';
+import { enregistrerFichier } from '../../core/services/livraison';
 import type { Orientation } from '../../documents/orientation';
 import { construirePageImprimable } from '../../documents/page-imprimable';
-import { exporterFicheVierge, exporterPdf, genererPdfBase64, moteurPdfPrechauffe, prechaufferMoteurPdf } from '../../documents/pdf-export';
+import { brancherMoteurPdf } from '../../app/moteur-pdf';
+import { genererPdfBase64, moteurPdfPrechauffe, prechaufferMoteurPdf } from '../../documents/pdf-client';
+import { exporterFicheVierge, exporterPdf } from '../../documents/pdf-export';
 import { nomFichierPdf, requeteFiche, requeteListe, type RequeteDocument } from '../../documents/requete-document';
-import { ouvrirWhatsApp } from '../../documents/whatsapp';
+import { ouvrirWhatsApp } from '../../core/services/whatsapp';
+
+brancherMoteurPdf();
 
 export interface OptionsDocument {
   genre: 'fiche' | 'liste' | 'vierge';
@@ -40,7 +44,14 @@ function requete(o: OptionsDocument): RequeteDocument {
   const module = moduleParId(o.moduleId ?? 'module1')!;
   const structure = { ...STRUCTURE_PAR_DEFAUT, niveaux: [], ...o.structure };
   if (o.genre === 'fiche') return requeteFiche(module, fiches(module.id, 1)[0], structure, o.orientation);
-  return requeteListe(module, fiches(module.id, o.nombre ?? 3), structure, o.orientation, dispositionParDefaut(), o.titre ?? `État — ${module.nom}`);
+  return requeteListe(
+    module,
+    fiches(module.id, o.nombre ?? 3),
+    structure,
+    o.orientation,
+    dispositionParDefaut(),
+    o.titre ?? `État — ${module.nom}`,
+  );
 }
 
 let racine: Root | null = null;
@@ -82,7 +93,7 @@ const documents = {
     const resultat =
       o.genre === 'vierge'
         ? await exporterFicheVierge(module, { ...STRUCTURE_PAR_DEFAUT, niveaux: [], ...o.structure }, o.orientation)
-        : await exporterPdf(requete(o), nomFichierPdf(module.id, o.orientation), ouvrirApres);
+        : await exporterPdf(requete(o), nomFichierPdf(module.id, requete(o)), ouvrirApres);
     return { ok: resultat.ok, chemin: resultat.chemin, message: resultat.message };
   },
   /** Renders only; the time of the first and of a second document. */
@@ -107,7 +118,9 @@ const documents = {
     monter(
       <div>
         <p data-testid="message-parametres" />
-        <BlocOrientation afficherMessage={(m) => (document.querySelector('[data-testid="message-parametres"]')!.textContent = m)} />
+        <BlocOrientation
+          afficherMessage={(m) => (document.querySelector('[data-testid="message-parametres"]')!.textContent = m)}
+        />
       </div>,
     );
   },

@@ -38,7 +38,8 @@ export async function demarrerHoteNavigateur(
   commande: string[] = [CHEMIN_APPLICATION],
   env: Record<string, string> = environnementIsole(maison),
 ): Promise<HoteNavigateur> {
-  if (commande[0].includes('/') && !existsSync(commande[0])) throw new Error(`${commande[0]} absent : lancer scripts/build`);
+  if (commande[0].includes('/') && !existsSync(commande[0]))
+    throw new Error(`${commande[0]} absent : lancer scripts/build`);
   const processus: ChildProcessWithoutNullStreams = spawn(commande[0], [...commande.slice(1), '--interface=aucune'], {
     env,
   });
@@ -81,7 +82,8 @@ export async function ouvrirProfil(profil: string): Promise<BrowserContext> {
 /** The entry page has run its script once the bridge and the React root are there. */
 export async function attendreApplication(page: Page): Promise<void> {
   await page.waitForFunction(
-    () => !!(window as unknown as { __ZEPHAL_HOST__?: unknown }).__ZEPHAL_HOST__ &&
+    () =>
+      !!(window as unknown as { __ZEPHAL_HOST__?: unknown }).__ZEPHAL_HOST__ &&
       (document.getElementById('root')?.childElementCount ?? 0) > 0,
     undefined,
     { timeout: 60_000 },

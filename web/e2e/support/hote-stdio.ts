@@ -8,7 +8,8 @@
  *
  * `invoke` behaves like the window's `window.__ZEPHAL_HOST__.invoke`: it resolves with the command's
  * value or rejects with an Error whose message is the host's French text. A test can forward a page's
- * invoke to it (Playwright `exposeFunction`) to run the front end against the real host.
+ * invoke to it (Playwright `exposeFunction`) to run the front end against the real host. The host's
+ * events (lines without an id, `{"evenement": "mutations_wifi"}`) go to `surEvenement`'s listeners.
  */
 import { spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -24,13 +25,16 @@ export interface HoteStdio {
   /** The temporary HOME: saved files land under `${maison}/Documents`. */
   maison: string;
   invoke(commande: string, args?: unknown): Promise<unknown>;
+  /** Calls `rappel` with the name of each event the host sends; returns the unsubscription. */
+  surEvenement(rappel: (nom: string) => void): () => void;
   /** What the host would have opened (files and links), in order. */
   ouvertures(): string[];
   arreter(): Promise<void>;
 }
 
 interface Reponse {
-  id: number;
+  id?: number;
+  evenement?: string;
   ok?: unknown;
   erreur?: string;
 }
@@ -48,14 +52,20 @@ export function environnementIsole(maison: string): Record<string, string> {
   };
 }
 
-export async function demarrerHoteStdio(): Promise<HoteStdio> {
+/** `env`: extra variables of the host's environment (a benchmark's knobs). */
+export async function demarrerHoteStdio(env: Record<string, string> = {}): Promise<HoteStdio> {
   if (!existsSync(CHEMIN_HOST_STDIO)) throw new Error(`${CHEMIN_HOST_STDIO} absent : lancer scripts/build`);
   const maison = mkdtempSync(join(tmpdir(), 'zephal-hote-'));
   const journal = join(maison, 'ouvertures.txt');
   const processus: ChildProcessWithoutNullStreams = spawn(CHEMIN_HOST_STDIO, [], {
     // The LAN client pages are opened as http://zephal-lan.test:{port} (not a secure context); the
     // host answers that name only when told so, as a test.
-    env: { ...environnementIsole(maison), ZEPHAL_OUVREUR_JOURNAL: journal, ZEPHAL_LAN_NOMS_AUTORISES: 'zephal-lan.test' },
+    env: {
+      ...environnementIsole(maison),
+      ZEPHAL_OUVREUR_JOURNAL: journal,
+      ZEPHAL_LAN_NOMS_AUTORISES: 'zephal-lan.test',
+      ...env,
+    },
   });
   let sortie = '';
   processus.stderr.on('data', (morceau: Buffer) => (sortie += morceau.toString()));
@@ -72,8 +82,13 @@ export async function demarrerHoteStdio(): Promise<HoteStdio> {
     }),
   );
 
+  const ecouteurs = new Set<(nom: string) => void>();
   createInterface({ input: processus.stdout }).on('line', (ligne) => {
     const reponse = JSON.parse(ligne) as Reponse;
+    if (reponse.id === undefined) {
+      if (typeof reponse.evenement === 'string') for (const e of [...ecouteurs]) e(reponse.evenement);
+      return;
+    }
     const appel = enAttente.get(reponse.id);
     if (!appel) return;
     enAttente.delete(reponse.id);
@@ -90,6 +105,10 @@ export async function demarrerHoteStdio(): Promise<HoteStdio> {
         enAttente.set(id, { resolve, reject });
         processus.stdin.write(JSON.stringify({ id, commande, arguments: args ?? null }) + '\n');
       });
+    },
+    surEvenement(rappel) {
+      ecouteurs.add(rappel);
+      return () => ecouteurs.delete(rappel);
     },
     ouvertures() {
       return existsSync(journal) ? readFileSync(journal, 'utf8').split('\n').filter(Boolean) : [];

@@ -24,6 +24,7 @@ import { fileURLToPath } from 'node:url';
 import react from '@vitejs/plugin-react';
 import { build } from 'vite';
 import { pluginPbkdf2Wasm } from '../../security/pbkdf2-wasm.plugin';
+import { versionDuProjet } from '../../version-projet';
 import { demarrerServeurStatique } from './serveur-statique';
 
 /** The web/ folder: entries are given relative to it. */
@@ -58,8 +59,9 @@ export async function construirePagesDeTest(entrees: string[]): Promise<string> 
       publicDir: resolve(DOSSIER_WEB, 'assets'),
       logLevel: 'warn',
       plugins: [react(), pluginPbkdf2Wasm()],
-      // As in the application's build: workers keep their dynamic imports as separate chunks, and
+      // As in the application's build: the version from CMakeLists.txt, workers keep their dynamic imports as separate chunks, and
       // embed the WebAssembly PBKDF2.
+      define: { __ZEPHAL_VERSION__: JSON.stringify(versionDuProjet()) },
       worker: { format: 'es', plugins: () => [pluginPbkdf2Wasm()] },
       build: {
         outDir: dossier,

@@ -78,7 +78,9 @@ export function colonnesCompactes(
 ): ColonneCompacte[] {
   const champ = (cle: string) => module.champs.find((c) => c.cle === cle);
   const candidats =
-    module.colonnes && module.colonnes.length > 0 ? [...module.colonnes] : module.champs.slice(0, nombre).map((c) => c.cle);
+    module.colonnes && module.colonnes.length > 0
+      ? [...module.colonnes]
+      : module.champs.slice(0, nombre).map((c) => c.cle);
   if (candidats.length === 0 || nombre <= 0) return [];
 
   const prises: string[] = [candidats[0]];

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { moduleParId } from '../../core/catalogue';
 import { colonnesCompactes, estColonneMontant, libelleCourt, totauxCompacts } from './colonnes-compactes';
+import { ligneTelephone } from './ligne-telephone';
 import { profilChamp, type ChampDisposable } from './profils';
 import { disposerChamps, pourcentagesLigne } from './rangees';
 
@@ -37,10 +38,19 @@ describe('profilChamp', () => {
     ['large whole number', { cle: 'kilometrage', type: 'entier' }, 'modere'],
     ['amount', { cle: 'prix_unitaire', type: 'montant' }, 'modere'],
     ['reference key', { cle: 'reference_resa', type: 'texte' }, 'modere'],
-    ['reference type', { cle: 'code_voyage', type: 'reference' }, 'modere'],
-    ['select with a long option', { cle: 'type_piece', type: 'select', options: ['Attestation employeur / Congé'] }, 'genereux'],
+    ['reference type (beside its quick-creation button)', { cle: 'code_voyage', type: 'reference' }, 'genereux'],
+    [
+      'select with a long option',
+      { cle: 'type_piece', type: 'select', options: ['Attestation employeur / Congé'] },
+      'etendu',
+    ],
     ['select with a generous key', { cle: 'categorie_depense', type: 'select', options: ['A'] }, 'genereux'],
-    ['short select', { cle: 'mode_paiement', type: 'select', options: ['Carte Visa / Prépayée'] }, 'modere'],
+    [
+      'select of middling options',
+      { cle: 'mode_paiement', type: 'select', options: ['Carte Visa / Prépayée'] },
+      'genereux',
+    ],
+    ['short select', { cle: 'mode_paiement', type: 'select', options: ['Espèces', 'Virement'] }, 'modere'],
     ['designation', { cle: 'designation', type: 'texte' }, 'etendu'],
     ['full name label', { cle: 'x', libelle: 'Nom  complet', type: 'texte' }, 'etendu'],
     ['place', { cle: 'lieu_centre', type: 'texte', court: true }, 'genereux'],
@@ -57,15 +67,42 @@ describe('pourcentagesLigne', () => {
   it.each([
     [[], []],
     [[40], [100]],
-    [[0, 0, 0], [34, 33, 33]],
-    [[20, 30, 20, 30], [20, 30, 20, 30]],
-    [[20, 20, 20], [34, 33, 33]],
-    [[40, 40, 30], [37, 36, 27]],
-    [[20, 20, 10, 20], [29, 29, 14, 28]],
-    [[30, 40, 20], [33, 45, 22]],
-    [[50, 5, 5], [80, 10, 10]],
-    [[60, 5, 5], [80, 10, 10]],
-    [[100, 5, 5, 5], [70, 10, 10, 10]],
+    [
+      [0, 0, 0],
+      [34, 33, 33],
+    ],
+    [
+      [20, 30, 20, 30],
+      [20, 30, 20, 30],
+    ],
+    [
+      [20, 20, 20],
+      [34, 33, 33],
+    ],
+    [
+      [40, 40, 30],
+      [37, 36, 27],
+    ],
+    [
+      [20, 20, 10, 20],
+      [29, 29, 14, 28],
+    ],
+    [
+      [30, 40, 20],
+      [33, 45, 22],
+    ],
+    [
+      [50, 5, 5],
+      [80, 10, 10],
+    ],
+    [
+      [60, 5, 5],
+      [80, 10, 10],
+    ],
+    [
+      [100, 5, 5, 5],
+      [70, 10, 10, 10],
+    ],
   ])('%j → %j', (poids, attendu) => {
     const resultat = pourcentagesLigne(poids);
     expect(resultat).toEqual(attendu);
@@ -76,24 +113,24 @@ describe('pourcentagesLigne', () => {
 describe('disposerChamps', () => {
   it('packs the module 1 form into four rows', () => {
     expect(lignes(module('module1').champs)).toEqual([
-      ['code_voyage 20', 'destination 30', 'motif_voyage 20', 'voyageur_nom 30'],
-      ['date_depart 29', 'date_retour 29', 'nb_voyageurs 14', 'montant_attendu 28'],
-      ['montant_verse 34', 'reste_a_payer 33', 'statut 33'],
+      ['code_voyage 25', 'destination 38', 'motif_voyage 37'],
+      ['voyageur_nom 38', 'date_depart 25', 'date_retour 25', 'nb_voyageurs 12'],
+      ['montant_attendu 25', 'montant_verse 25', 'reste_a_payer 25', 'statut 25'],
       ['observations 100'],
     ]);
     expect(disposerChamps(module('module1').champs).nb_voyageurs).toEqual({
       cle: 'nb_voyageurs',
       profil: 'compact',
       poidsBase: 10,
-      pourcentage: 14,
+      pourcentage: 12,
       ligneIndex: 1,
     });
   });
 
   it('packs the module 5 form', () => {
     expect(lignes(module('module5').champs)).toEqual([
-      ['reference_mvt 25', 'date_mvt 25', 'code_voyage 25', 'type_mouvement 25'],
-      ['categorie_depense 33', 'designation 45', 'mode_paiement 22'],
+      ['reference_mvt 22', 'date_mvt 22', 'code_voyage 34', 'type_mouvement 22'],
+      ['categorie_depense 30', 'designation 40', 'mode_paiement 30'],
       ['montant_mvt 50', 'statut 50'],
       ['observations 100'],
     ]);
@@ -137,15 +174,54 @@ describe('disposerChamps', () => {
 
 describe('colonnesCompactes', () => {
   it.each([
-    ['module1', [['code_voyage', 'Code voyage', 'left'], ['destination', 'Pays', 'left'], ['statut', 'Statut', 'center']]],
-    ['module2', [['reference_piece', 'Réf. pièce', 'left'], ['montant_total', 'Total', 'right'], ['statut', 'État', 'center']]],
-    ['module3', [['reference_resa', 'Réf.', 'left'], ['date_service', 'Date', 'center'], ['montant_total', 'Total', 'right']]],
-    ['module4', [['reference_prep', 'Réf.', 'left'], ['date_echeance', 'Date', 'center'], ['statut', 'Avancement', 'center']]],
-    ['module5', [['reference_mvt', 'Réf. budget', 'left'], ['date_mvt', 'Date', 'center'], ['montant_mvt', 'Montant', 'right']]],
+    [
+      'module1',
+      [
+        ['code_voyage', 'Code voyage', 'left'],
+        ['destination', 'Pays', 'left'],
+        ['statut', 'Statut', 'center'],
+      ],
+    ],
+    [
+      'module2',
+      [
+        ['reference_piece', 'Réf. pièce', 'left'],
+        ['montant_total', 'Total', 'right'],
+        ['statut', 'État', 'center'],
+      ],
+    ],
+    [
+      'module3',
+      [
+        ['reference_resa', 'Réf.', 'left'],
+        ['date_service', 'Date', 'center'],
+        ['montant_total', 'Total', 'right'],
+      ],
+    ],
+    [
+      'module4',
+      [
+        ['reference_prep', 'Réf.', 'left'],
+        ['date_echeance', 'Date', 'center'],
+        ['statut', 'Avancement', 'center'],
+      ],
+    ],
+    [
+      'module5',
+      [
+        ['reference_mvt', 'Réf. budget', 'left'],
+        ['date_mvt', 'Date', 'center'],
+        ['montant_mvt', 'Montant', 'right'],
+      ],
+    ],
   ])('%s', (id, attendu) => {
     const colonnes = colonnesCompactes(module(id));
     expect(colonnes.map((c) => [c.cle, c.libelleCourt, c.align])).toEqual(attendu);
-    const montants: Record<string, string[]> = { module2: ['montant_total'], module3: ['montant_total'], module5: ['montant_mvt'] };
+    const montants: Record<string, string[]> = {
+      module2: ['montant_total'],
+      module3: ['montant_total'],
+      module5: ['montant_mvt'],
+    };
     expect(colonnes.filter((c) => c.estMontant).map((c) => c.cle)).toEqual(montants[id] ?? []);
   });
 
@@ -162,7 +238,9 @@ describe('colonnesCompactes', () => {
       'solde',
       'etat',
     ]);
-    expect(colonnesCompactes({ champs, colonnes: ['ref', 'inconnue', 'nb'] }).map((c) => [c.cle, c.type, c.align])).toEqual([
+    expect(
+      colonnesCompactes({ champs, colonnes: ['ref', 'inconnue', 'nb'] }).map((c) => [c.cle, c.type, c.align]),
+    ).toEqual([
       ['ref', 'texte', 'left'],
       ['inconnue', 'texte', 'left'],
       ['nb', 'entier', 'right'],
@@ -217,9 +295,41 @@ describe('amount columns and totals', () => {
 
   it('sums amount columns over the records shown', () => {
     const colonnes = colonnesCompactes(module('module2'));
-    const fiches = [{ montant_total: 85000 }, { montant_total: '0.105' }, {}, { montant_total: 'n/a' }, { montant_total: 0.2 }];
+    const fiches = [
+      { montant_total: 85000 },
+      { montant_total: '0.105' },
+      {},
+      { montant_total: 'n/a' },
+      { montant_total: 0.2 },
+    ];
     expect(totauxCompacts(fiches, colonnes)).toEqual({ montant_total: 85000.31 });
     expect(totauxCompacts([], colonnes)).toBeNull();
     expect(totauxCompacts(fiches, colonnesCompactes(module('module1')))).toBeNull();
+  });
+});
+
+describe('ligneTelephone', () => {
+  it.each([
+    ['module1', ['code_voyage', 'statut'], 'date_depart'],
+    ['module2', ['reference_piece', 'montant_total', 'statut'], 'date_rdv'],
+    ['module3', ['reference_resa', 'montant_total', 'statut'], 'date_service'],
+    ['module4', ['reference_prep', 'statut'], 'date_echeance'],
+    ['module5', ['reference_mvt', 'montant_mvt', 'statut'], 'date_mvt'],
+  ])('%s: the code, then amount and status; the date under the code', (id, colonnes, date) => {
+    const ligne = ligneTelephone(module(id));
+    expect([ligne.colonnes.map((c) => c.cle), ligne.cleDate]).toEqual([colonnes, date]);
+  });
+
+  it('a module without date or status keeps its code alone', () => {
+    expect(
+      ligneTelephone({
+        champs: [
+          { cle: 'ref', type: 'texte' },
+          { cle: 'nom', type: 'texte' },
+        ],
+      }),
+    ).toEqual({
+      colonnes: [{ cle: 'ref', libelleCourt: 'ref', type: 'texte', align: 'left', estMontant: false }],
+    });
   });
 });

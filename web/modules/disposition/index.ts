@@ -18,3 +18,5 @@ export {
   totauxCompacts,
 } from './colonnes-compactes';
 export type { AlignementColonne, ColonneCompacte, ModuleDisposable } from './colonnes-compactes';
+export { ligneTelephone } from './ligne-telephone';
+export type { LigneTelephone } from './ligne-telephone';

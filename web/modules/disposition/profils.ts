@@ -52,8 +52,13 @@ const CLE_MODEREE =
   /(ville|commune|localite|quartier|cellule|pays|zone|telephone|tel|whatsapp|date|statut|etat|mode_|sens|type_|session|serie|niveau|salle|amphi|rayon|creneau|plaque|immatriculation|lot|code|ref|reference|numero|num|matricule|civilite|sexe|genre|pin|identifiant|kilometr|surface|superficie)/i;
 const LIBELLE_MODERE = motDuLibelle('ville|commune|localit[ée]|t[ée]l[ée]phone');
 
-/** A select whose longest option is longer than this gets a generous width. */
-const LONGUEUR_OPTION_LONGUE = 24;
+/**
+ * A select shows its chosen option whole: one whose longest option is longer than this gets a generous
+ * width (a moderate one holds about 12 characters beside its arrow at 1200 px), longer than the second an
+ * extended one.
+ */
+const LONGUEUR_OPTION_MODEREE = 12;
+const LONGUEUR_OPTION_LONGUE = 22;
 
 function profil(nom: ProfilLargeur): ProfilChamp {
   return { profil: nom, poidsBase: POIDS_PROFIL[nom] };
@@ -69,10 +74,13 @@ export function profilChamp(champ: ChampDisposable): ProfilChamp {
   if (CLE_COMPACTE.test(cle) || LIBELLE_AGE.test(libelle)) return profil('compact');
   if ((type === 'entier' || type === 'decimal') && !CLE_NOMBRE_LARGE.test(cle)) return profil('compact');
   if (['date', 'montant', 'calcule', 'statut', 'booleen'].includes(type)) return profil('modere');
-  if (CLE_CODE.test(cle) || type === 'reference') return profil('modere');
+  // A reference shares its width with the quick-creation button beside it.
+  if (type === 'reference') return profil('genereux');
+  if (CLE_CODE.test(cle)) return profil('modere');
   if (type === 'select') {
     const plusLongue = Math.max(0, ...(champ.options ?? []).map((option) => option.length));
-    return profil(plusLongue > LONGUEUR_OPTION_LONGUE || CLE_GENEREUSE.test(cle) ? 'genereux' : 'modere');
+    if (plusLongue > LONGUEUR_OPTION_LONGUE) return profil('etendu');
+    return profil(plusLongue > LONGUEUR_OPTION_MODEREE || CLE_GENEREUSE.test(cle) ? 'genereux' : 'modere');
   }
   if (CLE_ETENDUE.test(cle) || LIBELLE_NOM_COMPLET.test(libelle)) return profil('etendu');
   if (CLE_GENEREUSE.test(cle) || LIBELLE_ADRESSE.test(libelle)) return profil('genereux');

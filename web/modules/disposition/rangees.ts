@@ -98,7 +98,12 @@ function equilibrer(lignes: Place[][]): void {
     const ligne = lignes[i];
     const precedente = lignes[i - 1];
     const seul = ligne.length === 1 ? ligne[0] : undefined;
-    if (seul && seul.poidsBase <= POIDS_MAX_CHAMP_ISOLE && precedente.length > 0 && precedente[0].poidsBase < POIDS_MAX_LIGNE) {
+    if (
+      seul &&
+      seul.poidsBase <= POIDS_MAX_CHAMP_ISOLE &&
+      precedente.length > 0 &&
+      precedente[0].poidsBase < POIDS_MAX_LIGNE
+    ) {
       if (
         precedente.length < CHAMPS_MAX_PAR_LIGNE &&
         poidsDe(precedente) + seul.poidsBase <= POIDS_MAX_LIGNE_EQUILIBREE

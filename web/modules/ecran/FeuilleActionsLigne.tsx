@@ -4,7 +4,7 @@ import { Icone } from '../../core/Icone';
 import type { DocumentsModule } from '../../documents/useDocumentsModule';
 import type { DefinitionModule } from '../../core/catalogue/types';
 import { libelleFiche } from '../liste';
-import { Modale } from './Modale';
+import { Modale } from '../../core/ui/Modale';
 
 interface ProprietesFeuille {
   module: DefinitionModule;
@@ -21,7 +21,12 @@ interface ProprietesFeuille {
 export function FeuilleActionsLigne({ module, fiche, documents, ...p }: ProprietesFeuille) {
   const libelle = libelleFiche(module, fiche);
   return (
-    <Modale nom={`Actions — ${libelle}`} testId={`menu-actions-ligne-${module.id}`} fermer={p.fermer} classe="zephal-feuille-actions">
+    <Modale
+      nom={`Actions — ${libelle}`}
+      testId={`menu-actions-ligne-${module.id}`}
+      fermer={p.fermer}
+      classe="zephal-feuille-actions"
+    >
       <div className="zephal-feuille-barre">
         <button type="button" className="zephal-btn discret" data-testid="btn-retour-actions-ligne" onClick={p.fermer}>
           <Icone nom="retour" />

@@ -1,9 +1,12 @@
-// The phone list: three compact columns, a row action button and the totals row.
+// The phone list: the code whole with what the record is about and its date under it, the amount and
+// the status in a narrow column, a row action button and the totals row.
 import { useMemo } from 'react';
 import type { Fiche } from '../../core/db';
 import { formaterMontant } from '../../core/montants';
-import { colonnesCompactes, type ColonneCompacte } from '../disposition';
+import { texteChampMontant } from '../../core/devises/affichage';
+import { ligneTelephone, type ColonneCompacte } from '../disposition';
 import { estModuleMouvements, totalColonne } from '../../core/catalogue/totaux';
+import { champParCle } from '../../core/catalogue';
 import type { DefinitionModule, SensTri } from '../../core/catalogue/types';
 import { classeBadgeStatut, libelleFiche, sousTitreLigne } from '../liste';
 import { texteBrut } from './Cellule';
@@ -26,20 +29,11 @@ interface ProprietesListeCompacte {
   indexesReferences: Readonly<Record<string, ReadonlyMap<string, string>>>;
 }
 
-const CLASSE_ALIGNEMENT = { left: 'gauche', center: 'centre', right: 'droite' } as const;
-
-/** Width class of a compact column: amounts, dates and statuses get a fixed width, texts share the rest. */
-function genreColonne(c: ColonneCompacte): string {
-  if (c.estMontant) return 'montant';
-  if (c.type === 'date') return 'date';
-  if (c.type === 'statut') return 'statut';
-  return 'texte';
-}
-
 export function ListeCompacte(p: ProprietesListeCompacte) {
   const { module, fiches, devise } = p;
   const page = usePagination(fiches);
-  const colonnes = useMemo(() => colonnesCompactes(module), [module]);
+  const { colonnes, cleDate } = useMemo(() => ligneTelephone(module), [module]);
+  const [principale, ...droite] = colonnes;
   // The module's own total rules: a balance for budget movements, never a sum of unit prices.
   const totaux = useMemo(() => {
     const montants = colonnes.filter((c) => c.estMontant);
@@ -47,30 +41,51 @@ export function ListeCompacte(p: ProprietesListeCompacte) {
     return Object.fromEntries(montants.map((c) => [c.cle, totalColonne(module, c.cle, fiches)]));
   }, [module, fiches, colonnes]);
   const selection = useMemo(() => new Set(p.selection), [p.selection]);
-  const clesAffichees = useMemo(() => colonnes.map((c) => c.cle), [colonnes]);
+  const clesAffichees = useMemo(
+    () => [...colonnes.map((c) => c.cle), ...(cleDate ? [cleDate] : [])],
+    [colonnes, cleDate],
+  );
+  if (!principale) return null;
+
+  const boutonTri = (c: ColonneCompacte) => (
+    <button
+      key={c.cle}
+      type="button"
+      className="zephal-entete-tri"
+      data-testid={`trier-${c.cle}`}
+      onClick={() => p.trierPar(c.cle)}
+    >
+      {c.libelleCourt + (p.tri.colonne === c.cle ? (p.tri.sens === 'asc' ? ' ▲' : ' ▼') : '')}
+    </button>
+  );
+  const texteMontant = (c: ColonneCompacte, fiche: Fiche) => {
+    const champ = champParCle(module, c.cle);
+    return champ ? texteChampMontant(champ, fiche, devise) : formaterMontant(fiche[c.cle], devise);
+  };
 
   return (
     <div className="zephal-card zephal-liste-compacte">
       <table className="zephal-table" data-testid={`liste-${module.id}`} data-mobile-table="1">
         <colgroup>
           <col className="zephal-col-selection" />
-          {colonnes.map((c) => (
-            <col key={c.cle} className={`zephal-col-${genreColonne(c)}`} />
-          ))}
+          <col />
+          {droite.length > 0 && (
+            <col className={droite.some((c) => c.estMontant) ? 'zephal-col-montant' : 'zephal-col-statut'} />
+          )}
           <col className="zephal-col-menu" />
         </colgroup>
         <thead>
           <tr>
             <th className="zephal-col-selection">
-              <input type="checkbox" aria-label="Tout sélectionner" checked={p.toutSelectionne} onChange={p.basculerToutSelectionner} />
+              <input
+                type="checkbox"
+                aria-label="Tout sélectionner"
+                checked={p.toutSelectionne}
+                onChange={p.basculerToutSelectionner}
+              />
             </th>
-            {colonnes.map((c) => (
-              <th key={c.cle} className={CLASSE_ALIGNEMENT[c.align]}>
-                <button type="button" className="zephal-entete-tri" data-testid={`trier-${c.cle}`} onClick={() => p.trierPar(c.cle)}>
-                  {c.libelleCourt + (p.tri.colonne === c.cle ? (p.tri.sens === 'asc' ? ' ▲' : ' ▼') : '')}
-                </button>
-              </th>
-            ))}
+            <th className="gauche">{boutonTri(principale)}</th>
+            {droite.length > 0 && <th className="droite zephal-entetes-empiles">{droite.map(boutonTri)}</th>}
             <th className="zephal-col-menu" aria-label="Actions">
               ⋮
             </th>
@@ -80,42 +95,48 @@ export function ListeCompacte(p: ProprietesListeCompacte) {
           {page.affiches.map((fiche) => {
             const libelle = libelleFiche(module, fiche);
             const sousTitre = sousTitreLigne(module, fiche, clesAffichees, p.indexesReferences);
+            const code = texteBrut(fiche[principale.cle]);
+            const date = cleDate ? texteBrut(fiche[cleDate]) : '';
             return (
               <tr key={fiche.id} data-fiche-id={fiche.id}>
                 <td className="zephal-col-selection">
                   <input
                     type="checkbox"
-                    aria-label={`Sélectionner ${texteBrut(fiche[colonnes[0]?.cle]) || fiche.id}`}
+                    aria-label={`Sélectionner ${code || fiche.id}`}
                     checked={selection.has(fiche.id)}
                     onChange={() => p.basculerSelection(fiche.id)}
                   />
                 </td>
-                {colonnes.map((c, rang) => {
-                  const valeur = fiche[c.cle];
-                  const texte = c.estMontant ? formaterMontant(valeur, devise) : texteBrut(valeur);
-                  return (
-                    <td key={c.cle} className={`${CLASSE_ALIGNEMENT[c.align]}${c.estMontant ? ' montant' : ''}`} title={texte} onClick={() => p.ouvrir(fiche)}>
-                      {c.type === 'statut' && texte !== '' ? (
-                        <span className={classeBadgeStatut(valeur)}>{texte}</span>
-                      ) : rang === 0 ? (
-                        // The code on one line, then what the record is about (and the example mark).
-                        <>
-                          <span className="zephal-coupe-1">{texte}</span>
-                          {(sousTitre !== '' || fiche.est_exemple === true) && (
-                            <span className="zephal-sous-titre-ligne" data-testid={`sous-titre-ligne-${module.id}`}>
-                              {fiche.est_exemple === true && <span className="zephal-badge gris zephal-badge-exemple">EX</span>}
-                              {sousTitre}
-                            </span>
-                          )}
-                        </>
-                      ) : c.align === 'left' ? (
-                        <span className="zephal-coupe-2">{texte}</span>
-                      ) : (
-                        texte
-                      )}
-                    </td>
-                  );
-                })}
+                {/* The code whole, then what the record is about (and the example mark), then its date. */}
+                <td className="gauche" onClick={() => p.ouvrir(fiche)}>
+                  <span className="zephal-code-ligne">{code}</span>
+                  {(sousTitre !== '' || fiche.est_exemple === true) && (
+                    <span className="zephal-sous-titre-ligne" data-testid={`sous-titre-ligne-${module.id}`}>
+                      {fiche.est_exemple === true && <span className="zephal-badge gris zephal-badge-exemple">EX</span>}
+                      {sousTitre}
+                    </span>
+                  )}
+                  {date !== '' && (
+                    <span className="zephal-date-ligne" data-testid={`date-ligne-${module.id}`}>
+                      {date}
+                    </span>
+                  )}
+                </td>
+                {droite.length > 0 && (
+                  <td className="droite zephal-valeurs-ligne" onClick={() => p.ouvrir(fiche)}>
+                    {droite.map((c) =>
+                      c.estMontant ? (
+                        <span key={c.cle} className="montant">
+                          {texteMontant(c, fiche)}
+                        </span>
+                      ) : texteBrut(fiche[c.cle]) !== '' ? (
+                        <span key={c.cle} className={classeBadgeStatut(fiche[c.cle])}>
+                          {texteBrut(fiche[c.cle])}
+                        </span>
+                      ) : null,
+                    )}
+                  </td>
+                )}
                 <td className="zephal-col-menu">
                   <button
                     type="button"
@@ -136,15 +157,13 @@ export function ListeCompacte(p: ProprietesListeCompacte) {
           <tfoot>
             <tr data-testid={`ligne-totaux-${module.id}`}>
               <td />
-              {colonnes.map((c, rang) => (
-                <td key={c.cle} className={c.estMontant ? 'droite montant' : undefined}>
-                  {rang === 0
-                    ? `${estModuleMouvements(module) ? 'Solde' : 'Total'} (${fiches.length})`
-                    : c.estMontant && totaux[c.cle] !== null
-                      ? formaterMontant(totaux[c.cle], devise)
-                      : ''}
-                </td>
-              ))}
+              <td>{`${estModuleMouvements(module) ? 'Solde' : 'Total'} (${fiches.length})`}</td>
+              <td className="droite montant">
+                {droite
+                  .filter((c) => c.estMontant && totaux[c.cle] !== null)
+                  .map((c) => formaterMontant(totaux[c.cle], devise))
+                  .join(' ')}
+              </td>
               <td />
             </tr>
           </tfoot>

@@ -21,18 +21,36 @@ export function OutilsModule(p: ProprietesOutils) {
   if (!p.modeTelephone) {
     return (
       <div className="zephal-outils-module">
-        <OutilsDocuments module={p.module} visibles={p.visibles} peutEcrire={p.peutEcrire} documents={p.documents} alignement={p.alignement} />
+        <OutilsDocuments
+          module={p.module}
+          visibles={p.visibles}
+          peutEcrire={p.peutEcrire}
+          documents={p.documents}
+          alignement={p.alignement}
+        />
       </div>
     );
   }
   return (
     <div className="zephal-outils-telephone">
-      <button type="button" className="zephal-btn" data-testid="btn-outils-mobile" aria-expanded={p.ouverts} onClick={p.basculer}>
+      <button
+        type="button"
+        className="zephal-btn"
+        data-testid="btn-outils-mobile"
+        aria-expanded={p.ouverts}
+        onClick={p.basculer}
+      >
         Outils {p.ouverts ? '▴' : '▾'}
       </button>
       {p.ouverts && (
         <div className="zephal-tiroir-outils" onClick={p.basculer}>
-          <OutilsDocuments module={p.module} visibles={p.visibles} peutEcrire={p.peutEcrire} documents={p.documents} alignement={p.alignement} />
+          <OutilsDocuments
+            module={p.module}
+            visibles={p.visibles}
+            peutEcrire={p.peutEcrire}
+            documents={p.documents}
+            alignement={p.alignement}
+          />
         </div>
       )}
     </div>

@@ -7,7 +7,11 @@ export const LIGNES_PAR_PAGE = 50;
 /** The rows to draw and the button that draws more. */
 export function usePagination<T>(elements: readonly T[]) {
   const [limite, setLimite] = useState(LIGNES_PAR_PAGE);
-  return { affiches: elements.slice(0, limite), restants: Math.max(0, elements.length - limite), plus: () => setLimite((l) => l + LIGNES_PAR_PAGE) };
+  return {
+    affiches: elements.slice(0, limite),
+    restants: Math.max(0, elements.length - limite),
+    plus: () => setLimite((l) => l + LIGNES_PAR_PAGE),
+  };
 }
 
 export function BoutonAfficherPlus({ moduleId, restants, plus }: { moduleId: string; restants: number; plus(): void }) {

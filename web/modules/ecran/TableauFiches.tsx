@@ -1,6 +1,6 @@
 // The full record table: selection, the first six list columns and the row
 // actions, shown a page at a time so that large lists stay responsive.
-import { memo, useMemo, useRef } from 'react';
+import { Fragment, memo, useMemo, useRef } from 'react';
 import type { Fiche } from '../../core/db';
 import { Icone } from '../../core/Icone';
 import { attributsCellule, type useAlignementTableau } from '../../documents/useAlignementTableau';
@@ -55,7 +55,12 @@ export function TableauFiches(p: ProprietesTableau) {
   );
 
   return (
-    <div className="zephal-card zephal-table-defilante zephal-tableau-fiches">
+    <div
+      className="zephal-card zephal-table-defilante zephal-tableau-fiches"
+      tabIndex={0}
+      role="region"
+      aria-label={module.nom}
+    >
       <table className="zephal-table" data-testid={`liste-${module.id}`}>
         <thead>
           <tr>
@@ -75,7 +80,10 @@ export function TableauFiches(p: ProprietesTableau) {
                   key={cle}
                   {...a.attributsEntete(cle, champ?.type ?? 'texte')}
                   className={
-                    [a.estCible('__header__', cle) ? 'zephal-cellule-cible' : '', champ?.type === 'date' ? 'zephal-entete-date' : '']
+                    [
+                      a.estCible('__header__', cle) ? 'zephal-cellule-cible' : '',
+                      champ?.type === 'date' ? 'zephal-entete-date' : '',
+                    ]
                       .filter(Boolean)
                       .join(' ') || undefined
                   }
@@ -89,9 +97,7 @@ export function TableauFiches(p: ProprietesTableau) {
                     onClick={() => a.clicEntete(cle, () => p.trierPar(cle))}
                     onDoubleClick={() => a.doubleClicEntete(cle)}
                   >
-                    {champ?.libelle ?? cle}
-                    {/* The sort mark never breaks inside its brackets. */}
-                    {sens !== '' && <span className="zephal-sens-tri">{sens}</span>}
+                    <LibelleEntete libelle={champ?.libelle ?? cle} marque={sens} />
                   </button>
                 </th>
               );
@@ -121,6 +127,31 @@ export function TableauFiches(p: ProprietesTableau) {
       </table>
       <BoutonAfficherPlus moduleId={module.id} restants={page.restants} plus={page.plus} />
     </div>
+  );
+}
+
+/**
+ * A heading breaks only after a " / " (never inside "Date vol"); the sort mark stays with the last word, so
+ * that a long date heading takes two lines instead of pushing the columns beside the actions.
+ */
+function LibelleEntete({ libelle, marque }: { libelle: string; marque: string }) {
+  const morceaux = libelle.split(' / ');
+  return (
+    <>
+      {morceaux.map((m, i) =>
+        i < morceaux.length - 1 ? (
+          // The space stays outside the unbreakable part: it is where the heading may break.
+          <Fragment key={i}>
+            <span className="zephal-morceau-entete">{`${m} /`}</span>{' '}
+          </Fragment>
+        ) : (
+          <span key={i} className="zephal-morceau-entete">
+            {m}
+            {marque !== '' && <span className="zephal-sens-tri">{marque}</span>}
+          </span>
+        ),
+      )}
+    </>
   );
 }
 
@@ -173,14 +204,27 @@ const LigneTableau = memo(function LigneTableau(p: ProprietesLigne) {
             onClick={() => p.clicCellule(fiche.id, cle, p.position + 1)}
             onDoubleClick={() => p.clicCellule(fiche.id, cle, p.position + 1, true)}
           >
-            {rang === 0 && fiche.est_exemple === true && <span className="zephal-badge gris zephal-badge-exemple">EXEMPLE</span>}
-            <ValeurCellule champ={champ} valeur={fiche[cle]} devise={p.devise} indexReference={p.indexesReferences[cle]} />
+            {rang === 0 && fiche.est_exemple === true && (
+              <span className="zephal-badge gris zephal-badge-exemple">EXEMPLE</span>
+            )}
+            <ValeurCellule
+              champ={champ}
+              valeur={fiche[cle]}
+              devise={p.devise}
+              indexReference={p.indexesReferences[cle]}
+              fiche={fiche}
+            />
           </td>
         );
       })}
       <td className="zephal-col-actions">
         <div className="zephal-actions-ligne">
-          <button type="button" className="zephal-btn discret" data-testid={`ouvrir-ligne-${module.id}`} onClick={() => p.actions.ouvrir(fiche)}>
+          <button
+            type="button"
+            className="zephal-btn discret"
+            data-testid={`ouvrir-ligne-${module.id}`}
+            onClick={() => p.actions.ouvrir(fiche)}
+          >
             Ouvrir
           </button>
           {p.peutEcrire && (

@@ -2,7 +2,8 @@
 import { texteSur } from '../../core/catalogue/typage';
 import type { Fiche } from '../../core/db';
 import { Icone } from '../../core/Icone';
-import { formaterMontant } from '../../core/montants';
+import { texteChampMontant } from '../../core/devises/affichage';
+import { lignesSousMontant } from '../../core/devises/change';
 import { SelecteurOrientation } from '../../documents/SelecteurOrientation';
 import type { DocumentsModule } from '../../documents/useDocumentsModule';
 import { estChampMontant } from '../../documents/valeurs-document';
@@ -10,12 +11,17 @@ import { presentationChamp } from '../formulaire';
 import type { DefinitionChamp, DefinitionModule } from '../../core/catalogue/types';
 import { champStatut, classeBadgeStatut } from '../liste';
 import { texteBrut } from './Cellule';
+import type { ReactNode } from 'react';
 
 /** Shown values longer than this take the full width on phones. */
 const LONGUEUR_MAX_DEMI = 26;
 
-function texteAffiche(champ: DefinitionChamp, valeur: unknown, devise: string): string {
-  if (estChampMontant(champ)) return formaterMontant(valeur ?? 0, devise);
+function texteAffiche(champ: DefinitionChamp, fiche: Fiche, devise: string): string {
+  const valeur = fiche[champ.cle];
+  if (estChampMontant(champ)) {
+    const sous = champ.type === 'montant' ? lignesSousMontant(fiche, champ.cle, devise) : [];
+    return [texteChampMontant(champ, fiche, devise), ...sous.map((l) => `(${l})`)].join(' ');
+  }
   return valeur === undefined || valeur === null ? '—' : texteSur(valeur);
 }
 
@@ -29,9 +35,11 @@ interface ProprietesVueFiche {
   documents: DocumentsModule;
   modifier(): void;
   supprimer(): void;
+  /** Shown under the actions: what another feature adds to this kind of record. */
+  complement?: ReactNode;
 }
 
-export function VueFiche({ module, fiche, devise, modeTelephone, documents, ...p }: ProprietesVueFiche) {
+export function VueFiche({ module, fiche, devise, modeTelephone, documents, complement, ...p }: ProprietesVueFiche) {
   const reference = texteBrut(fiche[module.colonnes[0]]) || fiche.id.slice(0, 8);
   const statut = champStatut(module);
   const valeurStatut = statut ? texteBrut(fiche[statut.cle]) : '';
@@ -49,7 +57,7 @@ export function VueFiche({ module, fiche, devise, modeTelephone, documents, ...p
       <dl className="zephal-vue-fiche-grille">
         {module.champs.map((champ) => {
           const valeur = fiche[champ.cle];
-          const texte = texteAffiche(champ, valeur, devise);
+          const texte = texteAffiche(champ, fiche, devise);
           const large = champ.type === 'textarea' || texte.length > LONGUEUR_MAX_DEMI;
           return (
             <div key={champ.cle} className={`zephal-vue-fiche-item${large ? ' large' : ''}`} data-cle={champ.cle}>
@@ -67,7 +75,12 @@ export function VueFiche({ module, fiche, devise, modeTelephone, documents, ...p
       </dl>
       <div className="zephal-actions zephal-non-imprimable">
         {p.peutSupprimer && (
-          <button type="button" className="zephal-btn destructif" data-testid={`supprimer-fiche-${module.id}`} onClick={p.supprimer}>
+          <button
+            type="button"
+            className="zephal-btn destructif"
+            data-testid={`supprimer-fiche-${module.id}`}
+            onClick={p.supprimer}
+          >
             <Icone nom="corbeille" />
             Supprimer
           </button>
@@ -78,7 +91,12 @@ export function VueFiche({ module, fiche, devise, modeTelephone, documents, ...p
             Modifier
           </button>
         )}
-        <button type="button" className="zephal-btn" data-testid={`whatsapp-${module.id}`} onClick={() => documents.partagerWhatsApp(fiche)}>
+        <button
+          type="button"
+          className="zephal-btn"
+          data-testid={`whatsapp-${module.id}`}
+          onClick={() => documents.partagerWhatsApp(fiche)}
+        >
           <Icone nom="whatsapp" />
           WhatsApp
         </button>
@@ -89,11 +107,21 @@ export function VueFiche({ module, fiche, devise, modeTelephone, documents, ...p
           valeur={documents.orientationFiche}
           surChoix={documents.changerOrientationFiche}
         />
-        <button type="button" className="zephal-btn" data-testid={`apercu-fiche-${module.id}`} onClick={() => documents.ouvrirApercuFiche(fiche)}>
+        <button
+          type="button"
+          className="zephal-btn"
+          data-testid={`apercu-fiche-${module.id}`}
+          onClick={() => documents.ouvrirApercuFiche(fiche)}
+        >
           <Icone nom="oeil" />
           Aperçu
         </button>
-        <button type="button" className="zephal-btn" data-testid={`imprimer-${module.id}`} onClick={() => void documents.imprimerFiche(fiche)}>
+        <button
+          type="button"
+          className="zephal-btn"
+          data-testid={`imprimer-${module.id}`}
+          onClick={() => void documents.imprimerFiche(fiche)}
+        >
           <Icone nom="imprimer" />
           Imprimer
         </button>
@@ -107,6 +135,7 @@ export function VueFiche({ module, fiche, devise, modeTelephone, documents, ...p
           {modeTelephone ? 'PDF interne' : 'Exporter PDF'}
         </button>
       </div>
+      {complement}
     </article>
   );
 }

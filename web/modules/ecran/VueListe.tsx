@@ -2,6 +2,7 @@
 // the records (full table, or the compact list on phones).
 import { useMemo } from 'react';
 import { Icone } from '../../core/Icone';
+import { compterLignesSansTaux, noteLignesSansTaux } from '../../core/devises/affichage';
 import { BarreAlignement } from '../../documents/BarreAlignement';
 import type { useAlignementTableau } from '../../documents/useAlignementTableau';
 import type { DocumentsModule } from '../../documents/useDocumentsModule';
@@ -21,24 +22,30 @@ interface ProprietesVueListe {
 }
 
 export function VueListe({ e, devise, modeTelephone, documents, alignement }: ProprietesVueListe) {
-  const { module, droits, visibles } = e;
+  const { module, droits, liste } = e;
+  const { visibles } = liste;
   const cible = alignement.etat.cible;
   const champCible = cible ? champParCle(module, cible.cleChamp) : undefined;
   const statut = champStatut(module);
-  const indicateurs = useMemo(() => evaluerIndicateurs(module, baseIndicateurs(visibles)), [module, visibles]);
-  const selectionnees = e.selection.length;
-  const indexesReferences = useMemo(() => indexesReferencesModule(module, e.references, moduleParTable), [module, e.references]);
+  const base = useMemo(() => baseIndicateurs(visibles), [visibles]);
+  const indicateurs = useMemo(() => evaluerIndicateurs(module, base), [module, base]);
+  const sansTaux = useMemo(() => compterLignesSansTaux(base), [base]);
+  const selectionnees = liste.selection.length;
+  const indexesReferences = useMemo(
+    () => indexesReferencesModule(module, liste.references, moduleParTable),
+    [module, liste.references],
+  );
   // What the phone rows and the desktop table both draw from.
   const lignesCommunes = {
     module,
     fiches: visibles,
     devise,
-    selection: e.selection,
-    toutSelectionne: e.toutSelectionne,
-    tri: e.tri,
-    trierPar: e.trierPar,
-    basculerSelection: e.basculerSelection,
-    basculerToutSelectionner: e.basculerToutSelectionner,
+    selection: liste.selection,
+    toutSelectionne: liste.toutSelectionne,
+    tri: liste.tri,
+    trierPar: liste.trierPar,
+    basculerSelection: liste.basculerSelection,
+    basculerToutSelectionner: liste.basculerToutSelectionner,
     ouvrir: e.ouvrirFiche,
     indexesReferences,
   };
@@ -53,6 +60,14 @@ export function VueListe({ e, devise, modeTelephone, documents, alignement }: Pr
           </div>
         ))}
       </div>
+      {sansTaux > 0 && (
+        <p className="zephal-note-sans-taux" role="status" data-testid={`lignes-sans-taux-${module.id}`}>
+          {noteLignesSansTaux(sansTaux)} :{' '}
+          {sansTaux > 1
+            ? 'saisissez leur taux de change pour les compter.'
+            : 'saisissez son taux de change pour la compter.'}
+        </p>
+      )}
 
       <div className="zephal-barre-liste">
         <label className="zephal-recherche">
@@ -63,8 +78,8 @@ export function VueListe({ e, devise, modeTelephone, documents, alignement }: Pr
             data-testid={`recherche-${module.id}`}
             placeholder="Rechercher…"
             aria-label={`Rechercher dans ${module.nom}`}
-            value={e.recherche}
-            onChange={(ev) => e.setRecherche(ev.target.value)}
+            value={liste.recherche}
+            onChange={(ev) => liste.setRecherche(ev.target.value)}
           />
         </label>
         {statut && (
@@ -72,8 +87,8 @@ export function VueListe({ e, devise, modeTelephone, documents, alignement }: Pr
             className="zephal-select zephal-filtre-statut"
             data-testid={`filtre-${module.id}`}
             aria-label="Filtrer par statut"
-            value={e.filtreStatut}
-            onChange={(ev) => e.setFiltreStatut(ev.target.value)}
+            value={liste.filtreStatut}
+            onChange={(ev) => liste.setFiltreStatut(ev.target.value)}
           >
             <option value={FILTRE_TOUS}>Tous</option>
             {(statut.options ?? []).map((option) => (
@@ -104,7 +119,9 @@ export function VueListe({ e, devise, modeTelephone, documents, alignement }: Pr
               type="button"
               className="zephal-btn destructif"
               data-testid={`supprimer-selection-${module.id}`}
-              onClick={() => e.demanderSuppression([...e.selection], `${selectionnees} élément(s) sélectionné(s)`)}
+              onClick={() =>
+                e.suppression.demanderSuppression([...liste.selection], `${selectionnees} élément(s) sélectionné(s)`)
+              }
             >
               <Icone nom="corbeille" />
               Supprimer ({selectionnees})
@@ -114,7 +131,7 @@ export function VueListe({ e, devise, modeTelephone, documents, alignement }: Pr
             type="button"
             className="zephal-btn"
             data-testid={`pdf-selection-${module.id}`}
-            onClick={() => void documents.exporterSelectionPdf(visibles.filter((f) => e.selection.includes(f.id)))}
+            onClick={() => void documents.exporterSelectionPdf(visibles.filter((f) => liste.selection.includes(f.id)))}
           >
             <Icone nom="pdf" />
             Exporter PDF sélection
@@ -134,15 +151,20 @@ export function VueListe({ e, devise, modeTelephone, documents, alignement }: Pr
         />
       )}
 
-      {e.chargement && e.fiches.length === 0 ? (
+      {liste.chargement && liste.fiches.length === 0 ? (
         <p className="zephal-muted">Chargement des données locales...</p>
       ) : visibles.length === 0 ? (
         <div className="zephal-card zephal-vide">
-          {e.fiches.length === 0 ? (
+          {liste.fiches.length === 0 ? (
             <>
               <p>Aucun élément enregistré dans {module.nom}.</p>
               {droits.peutEcrire && (
-                <button type="button" className="zephal-btn primaire" data-testid={`creer-premier-${module.id}`} onClick={e.ouvrirNouveau}>
+                <button
+                  type="button"
+                  className="zephal-btn primaire"
+                  data-testid={`creer-premier-${module.id}`}
+                  onClick={e.ouvrirNouveau}
+                >
                   Créer le premier élément
                 </button>
               )}
@@ -150,7 +172,12 @@ export function VueListe({ e, devise, modeTelephone, documents, alignement }: Pr
           ) : (
             <>
               <p>Aucun résultat ne correspond à votre recherche ou à vos filtres.</p>
-              <button type="button" className="zephal-btn" data-testid={`effacer-filtres-${module.id}`} onClick={e.effacerFiltres}>
+              <button
+                type="button"
+                className="zephal-btn"
+                data-testid={`effacer-filtres-${module.id}`}
+                onClick={liste.effacerFiltres}
+              >
                 Effacer les filtres
               </button>
             </>
@@ -159,8 +186,8 @@ export function VueListe({ e, devise, modeTelephone, documents, alignement }: Pr
       ) : modeTelephone && !alignement.etat.actif ? (
         <ListeCompacte
           {...lignesCommunes}
-          actionsOuvertes={e.actionsLigne}
-          basculerActions={(id) => e.setActionsLigne((actuel) => (actuel === id ? null : id))}
+          actionsOuvertes={e.couches.actionsLigne}
+          basculerActions={(id) => e.agir({ type: 'basculer-actions-ligne', id })}
         />
       ) : (
         <TableauFiches

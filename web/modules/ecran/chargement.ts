@@ -22,7 +22,9 @@ export interface FichesChargees {
 
 /** Tables named by the module's reference fields, each once. */
 export function tablesReferencees(module: Pick<DefinitionModule, 'champs'>): string[] {
-  return [...new Set(module.champs.filter((c) => c.type === 'reference' && c.reference).map((c) => c.reference as string))];
+  return [
+    ...new Set(module.champs.filter((c) => c.type === 'reference' && c.reference).map((c) => c.reference as string)),
+  ];
 }
 
 const estFormation = (f: Fiche) => f.est_formation === true;
@@ -40,7 +42,10 @@ async function lireTable(source: SourceFiches, table: string): Promise<Fiche[]> 
  * lists. Rejects when the module's own table cannot be read; a reference table
  * that cannot be read gives an empty list.
  */
-export async function chargerFiches(source: SourceFiches, module: Pick<DefinitionModule, 'champs' | 'table'>): Promise<FichesChargees> {
+export async function chargerFiches(
+  source: SourceFiches,
+  module: Pick<DefinitionModule, 'champs' | 'table'>,
+): Promise<FichesChargees> {
   const [fiches, ...listes] = await Promise.all([
     lireTable(source, module.table),
     ...tablesReferencees(module).map((table) => lireTable(source, table).catch(() => [] as Fiche[])),

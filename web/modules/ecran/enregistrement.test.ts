@@ -14,7 +14,12 @@ import {
 
 let base: BaseLocale;
 const TABLE = 'voyages_projets';
-const local = (formation = false): ContexteEnregistrement => ({ base, utilisateur: 'awa', formation, clientLan: false });
+const local = (formation = false): ContexteEnregistrement => ({
+  base,
+  utilisateur: 'awa',
+  formation,
+  clientLan: false,
+});
 
 beforeEach(() => {
   base = nouvelleBaseDeTest();
@@ -35,8 +40,18 @@ describe('enregistrement sur l’appareil principal', () => {
 
   it('un exemple modifié devient réel en version 2', async () => {
     await genererExemples(base, 'awa');
-    const r = await enregistrerDansModule(local(), TABLE, { id: 'ex-module1-1', destination: 'Lyon', est_exemple: false }, 1);
-    expect(r.fiche).toMatchObject({ id: 'ex-module1-1', est_exemple: false, version_enregistrement: 2, destination: 'Lyon' });
+    const r = await enregistrerDansModule(
+      local(),
+      TABLE,
+      { id: 'ex-module1-1', destination: 'Lyon', est_exemple: false },
+      1,
+    );
+    expect(r.fiche).toMatchObject({
+      id: 'ex-module1-1',
+      est_exemple: false,
+      version_enregistrement: 2,
+      destination: 'Lyon',
+    });
     expect(r.fiche?.code_voyage).toBe('VIZ-2026-001');
   });
 
@@ -47,7 +62,9 @@ describe('enregistrement sur l’appareil principal', () => {
     const m1 = moduleParId('module1') as DefinitionModule;
     const source = { base, clientLan: false };
     expect((await chargerFiches({ ...source, formation: true }, m1)).fiches.map((f) => f.code_voyage)).toEqual(['F-1']);
-    expect((await chargerFiches({ ...source, formation: false }, m1)).fiches.map((f) => f.code_voyage)).toEqual(['R-1']);
+    expect((await chargerFiches({ ...source, formation: false }, m1)).fiches.map((f) => f.code_voyage)).toEqual([
+      'R-1',
+    ]);
   });
 
   it('rend un échec en français quand la base est fermée', async () => {
@@ -79,7 +96,8 @@ describe('chargement', () => {
   });
 
   it('sur un client LAN, lit les tables reçues sans les fiches de formation', async () => {
-    const fiche = (id: string, formation: boolean) => ({ id, est_formation: formation, modifie_le: id }) as unknown as Fiche;
+    const fiche = (id: string, formation: boolean) =>
+      ({ id, est_formation: formation, modifie_le: id }) as unknown as Fiche;
     const m1 = moduleParId('module1') as DefinitionModule;
     const tablesLan = { [TABLE]: [fiche('a', false), fiche('b', true), fiche('c', false)] };
     const { fiches } = await chargerFiches({ base, formation: false, clientLan: true, tablesLan }, m1);
@@ -93,15 +111,28 @@ describe('client LAN', () => {
       if (issue instanceof Error) throw issue;
       return issue;
     });
-    return { contexte: { base, utilisateur: 'moussa', formation: false, clientLan: true, envoyerChangementLan: envoyer }, envoyer };
+    return {
+      contexte: { base, utilisateur: 'moussa', formation: false, clientLan: true, envoyerChangementLan: envoyer },
+      envoyer,
+    };
   };
 
   it('envoie une fiche complète avec la version de base + 1', async () => {
     const { contexte, envoyer } = lan({ statut: 'accepte', message: 'Reçu' });
-    const r = await enregistrerDansModule(contexte, TABLE, { id: 'v1', op_uuid: '', code_voyage: 'X', cree_le: '2026-01-01T00:00:00.000Z' }, 4);
+    const r = await enregistrerDansModule(
+      contexte,
+      TABLE,
+      { id: 'v1', op_uuid: '', code_voyage: 'X', cree_le: '2026-01-01T00:00:00.000Z' },
+      4,
+    );
     const changement = envoyer.mock.calls[0][0] as { type: string; base_version: number; record: Fiche };
     expect(changement).toMatchObject({ type: 'upsert', table: TABLE, base_version: 4 });
-    expect(changement.record).toMatchObject({ id: 'v1', version_enregistrement: 5, cree_le: '2026-01-01T00:00:00.000Z', est_formation: false });
+    expect(changement.record).toMatchObject({
+      id: 'v1',
+      version_enregistrement: 5,
+      cree_le: '2026-01-01T00:00:00.000Z',
+      est_formation: false,
+    });
     expect(changement.record.op_uuid).toMatch(/^[0-9a-f-]{36}$/);
     expect(r).toMatchObject({ ok: true, message: 'Reçu', conflit: false });
     expect(await base.table(TABLE).count()).toBe(0);
@@ -110,7 +141,10 @@ describe('client LAN', () => {
   it.each([
     [{ statut: 'conflit' } as const, { ok: false, conflit: true, message: MESSAGES_LAN.conflit }],
     [{ statut: 'hors_ligne' } as const, { ok: true, conflit: false, message: MESSAGES_LAN.horsLigne }],
-    [{ statut: 'refuse', message: 'Action refusée pour votre rôle.' } as const, { ok: false, message: 'Action refusée pour votre rôle.' }],
+    [
+      { statut: 'refuse', message: 'Action refusée pour votre rôle.' } as const,
+      { ok: false, message: 'Action refusée pour votre rôle.' },
+    ],
     [{ statut: 'refuse' } as const, { ok: false, message: MESSAGES_LAN.refus }],
     [new Error(''), { ok: false, message: MESSAGES_LAN.refus }],
   ])('issue %j → %j', async (issue, attendu) => {
@@ -119,10 +153,18 @@ describe('client LAN', () => {
   });
 
   it('supprime id par id et s’arrête au premier refus', async () => {
-    const issues: IssueChangementLan[] = [{ statut: 'accepte' }, { statut: 'hors_ligne' }, { statut: 'refuse' }, { statut: 'accepte' }];
+    const issues: IssueChangementLan[] = [
+      { statut: 'accepte' },
+      { statut: 'hors_ligne' },
+      { statut: 'refuse' },
+      { statut: 'accepte' },
+    ];
     const envoyer = vi.fn(async () => issues.shift() as IssueChangementLan);
     const contexte = { base, utilisateur: 'm', formation: false, clientLan: true, envoyerChangementLan: envoyer };
-    expect(await supprimerDansModule(contexte, TABLE, ['a', 'b', 'c', 'd'])).toEqual({ ok: false, message: MESSAGES_LAN.refusSuppression });
+    expect(await supprimerDansModule(contexte, TABLE, ['a', 'b', 'c', 'd'])).toEqual({
+      ok: false,
+      message: MESSAGES_LAN.refusSuppression,
+    });
     expect(envoyer).toHaveBeenCalledTimes(3);
   });
 

@@ -5,12 +5,19 @@
 // client mode provides.
 import { texteSur } from '../../core/catalogue/typage';
 import { nouvelUuid } from '../../core/crypto/aleatoire';
-import { enregistrerFiche, messageErreurBase, supprimerFiches, maintenantIso, type BaseLocale, type Fiche } from '../../core/db';
+import {
+  enregistrerFiche,
+  messageErreurBase,
+  supprimerFiches,
+  maintenantIso,
+  type BaseLocale,
+  type Fiche,
+} from '../../core/db';
 import type { ValeursFiche } from '../../core/catalogue/types';
 
 /** A change sent to the main device. */
 export type ChangementLan =
-  | { type: 'upsert'; table: string; record: Fiche; base_version: number }
+  | { type: 'upsert'; table: string; record: Fiche; base_version: number; base?: Fiche }
   | { type: 'delete'; table: string; id: string };
 
 /** How the main device (or the device's offline queue) answered a change. */
@@ -77,16 +84,25 @@ async function envoyer(c: ContexteEnregistrement, changement: ChangementLan): Pr
   }
 }
 
-/** Saves a record of a module table; `versionBase` is the edited record's version (none for a new record). */
+/**
+ * Saves a record of a module table; `versionBase` is the edited record's version (none for a new
+ * record) and `base` the record as it was when the edit started, with which the main device merges
+ * the change field by field when the record changed meanwhile.
+ */
+/** A save over a record another window changed since the form opened. */
+export const MESSAGE_FUSION_LOCALE =
+  'Modifications enregistrées. Les changements faits entre-temps dans une autre fenêtre sont conservés sur les autres champs.';
+
 export async function enregistrerDansModule(
   c: ContexteEnregistrement,
   table: string,
   fiche: ValeursFiche,
   versionBase?: number,
+  base?: Fiche,
 ): Promise<ResultatEnregistrement> {
   if (passeParLan(c)) {
     const record = ficheLan(fiche, versionBase, maintenantIso());
-    const issue = await envoyer(c, { type: 'upsert', table, record, base_version: versionBase ?? 0 });
+    const issue = await envoyer(c, { type: 'upsert', table, record, base_version: versionBase ?? 0, base });
     switch (issue.statut) {
       case 'conflit':
         return { ok: false, message: issue.message || MESSAGES_LAN.conflit, conflit: true };
@@ -99,8 +115,10 @@ export async function enregistrerDansModule(
     }
   }
   try {
-    const stockee = await enregistrerFiche(c.base, table, fiche, c.utilisateur, c.formation);
-    return { ok: true, fiche: stockee, message: '', conflit: false };
+    const stockee = await enregistrerFiche(c.base, table, fiche, c.utilisateur, c.formation, base);
+    const ailleurs =
+      base !== undefined && Number(stockee.version_enregistrement) > Number(base.version_enregistrement) + 1;
+    return { ok: true, fiche: stockee, message: ailleurs ? MESSAGE_FUSION_LOCALE : '', conflit: false };
   } catch (erreur) {
     return { ok: false, message: messageErreurBase(erreur), conflit: false };
   }

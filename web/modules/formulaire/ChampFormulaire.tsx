@@ -3,7 +3,9 @@
 import { texteSur } from '../../core/catalogue/typage';
 import { ChampDate } from '../../core/dates/ChampDate';
 import { formaterMontant } from '../../core/montants';
-import type { DefinitionChamp } from '../../core/catalogue/types';
+import type { DefinitionChamp, ValeursFiche } from '../../core/catalogue/types';
+import { estLigneDeChange, lireMontantDevise, type ContexteMonnaie } from '../../core/devises';
+import { ChampMontant } from './ChampMontant';
 import { ChampNombre } from './ChampNombre';
 import { EnveloppeChamp } from './EnveloppeChamp';
 import type { PlaceChamp } from './grille';
@@ -22,6 +24,9 @@ interface ProprietesChamp {
   suggestions?: readonly SuggestionReference[];
   /** "Créer rapidement : …" tooltip when quick creation is offered. */
   creationRapide?: string;
+  /** The whole record and the organisation's money: an amount may then be given in another currency. */
+  valeurs?: ValeursFiche;
+  monnaie?: ContexteMonnaie;
   surChangement(cle: string, valeur: unknown): void;
   ouvrirCreationRapide?(cle: string): void;
 }
@@ -30,7 +35,10 @@ const texte = (valeur: unknown) => texteSur(valeur);
 
 export function ChampFormulaire(p: ProprietesChamp) {
   const { champ, place, devise } = p;
-  const presentation = presentationChamp(champ, devise);
+  // An amount typed in another currency is labelled with that currency.
+  const deviseChamp =
+    champ.type === 'montant' && p.valeurs ? (lireMontantDevise(p.valeurs, champ.cle)?.devise ?? devise) : devise;
+  const presentation = presentationChamp(champ, deviseChamp);
   const { cle } = champ;
   const changer = (valeur: unknown) => p.surChangement(cle, valeur);
 
@@ -66,7 +74,9 @@ export function ChampFormulaire(p: ProprietesChamp) {
   const avecSuggestions = champ.type === 'reference' && (p.suggestions?.length ?? 0) > 0;
   // What the typed code names, shown under the field: a bare code tells the reader nothing.
   const cibleReference =
-    champ.type === 'reference' ? p.suggestions?.find((s) => s.valeur === texte(p.valeur).trim())?.description : undefined;
+    champ.type === 'reference'
+      ? p.suggestions?.find((s) => s.valeur === texte(p.valeur).trim())?.description
+      : undefined;
 
   let controle;
   switch (champ.type) {
@@ -104,9 +114,41 @@ export function ChampFormulaire(p: ProprietesChamp) {
         />
       );
       break;
-    case 'entier':
     case 'montant':
-      controle = <ChampNombre {...commun} type={champ.type} placeholder={presentation.placeholder} valeur={p.valeur} surChangement={changer} />;
+      if (p.monnaie && p.valeurs) {
+        controle = (
+          <ChampMontant
+            cle={cle}
+            valeurs={p.valeurs}
+            monnaie={p.monnaie}
+            attributs={commun}
+            placeholder={presentation.placeholder}
+            echange={estLigneDeChange(p.valeurs)}
+            surChangement={p.surChangement}
+          />
+        );
+        break;
+      }
+      controle = (
+        <ChampNombre
+          {...commun}
+          type={champ.type}
+          placeholder={presentation.placeholder}
+          valeur={p.valeur}
+          surChangement={changer}
+        />
+      );
+      break;
+    case 'entier':
+      controle = (
+        <ChampNombre
+          {...commun}
+          type={champ.type}
+          placeholder={presentation.placeholder}
+          valeur={p.valeur}
+          surChangement={changer}
+        />
+      );
       break;
     default:
       controle = (
@@ -124,7 +166,14 @@ export function ChampFormulaire(p: ProprietesChamp) {
   }
 
   return (
-    <EnveloppeChamp place={place} court={champ.court} idControle={id} presentation={presentation} requis={champ.obligatoire} pointAide>
+    <EnveloppeChamp
+      place={place}
+      court={champ.court}
+      idControle={id}
+      presentation={presentation}
+      requis={champ.obligatoire}
+      pointAide
+    >
       {champ.type === 'reference' ? (
         <div className="zephal-champ-reference">
           {controle}
@@ -143,7 +192,11 @@ export function ChampFormulaire(p: ProprietesChamp) {
           {avecSuggestions && (
             <datalist id={idSuggestions}>
               {p.suggestions!.map((s) => (
-                <option key={s.valeur} value={s.valeur} label={s.description ? `${s.valeur} · ${s.description}` : s.valeur} />
+                <option
+                  key={s.valeur}
+                  value={s.valeur}
+                  label={s.description ? `${s.valeur} · ${s.description}` : s.valeur}
+                />
               ))}
             </datalist>
           )}

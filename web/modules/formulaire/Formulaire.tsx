@@ -5,6 +5,7 @@ import { Icone } from '../../core/Icone';
 import { moduleParTable } from '../../core/catalogue';
 import type { DefinitionModule, ValeursFiche } from '../../core/catalogue/types';
 import { suggestionsReference, type SuggestionReference } from '../liste';
+import type { ContexteMonnaie } from '../../core/devises';
 import { ChampFormulaire } from './ChampFormulaire';
 import { grilleChamps } from './grille';
 
@@ -14,6 +15,8 @@ interface ProprietesFormulaire {
   erreurs: Record<string, string>;
   nouvelle: boolean;
   devise: string;
+  /** The organisation's currency and rate table, for amounts given in another currency. */
+  monnaie?: ContexteMonnaie;
   modeFormation: boolean;
   peutEcrire: boolean;
   references: Record<string, Fiche[]>;
@@ -44,7 +47,12 @@ export function Formulaire(p: ProprietesFormulaire) {
   };
 
   return (
-    <form className="zephal-card zephal-formulaire" noValidate onSubmit={soumettre} data-testid={`formulaire-${module.id}`}>
+    <form
+      className="zephal-card zephal-formulaire"
+      noValidate
+      onSubmit={soumettre}
+      data-testid={`formulaire-${module.id}`}
+    >
       <div className="zephal-formulaire-entete">
         <h3 className="zephal-formulaire-titre">
           {p.nouvelle ? 'Enregistrer' : 'Modifier'} — {module.objetCentral}
@@ -66,6 +74,8 @@ export function Formulaire(p: ProprietesFormulaire) {
               valeur={p.valeurs[champ.cle]}
               erreur={p.erreurs[champ.cle]}
               devise={devise}
+              valeurs={p.valeurs}
+              monnaie={p.monnaie}
               place={grille[champ.cle]}
               moduleId={module.id}
               suggestions={champ.reference ? suggestions[champ.reference] : undefined}

@@ -7,7 +7,7 @@ import { ChampDate } from '../../core/dates/ChampDate';
 import { calculerChamps } from '../../core/catalogue/champs';
 import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../../core/catalogue/types';
 import { libelleFiche } from '../liste';
-import { Modale } from '../ecran/Modale';
+import { Modale } from '../../core/ui/Modale';
 import { enregistrerDansModule, type ContexteEnregistrement } from '../ecran/enregistrement';
 import { ChampNombre } from './ChampNombre';
 import { EnveloppeChamp } from './EnveloppeChamp';
@@ -26,7 +26,13 @@ interface ProprietesCreationRapide {
   creee(libelle: string, message: string): void | Promise<void>;
 }
 
-function ControleRapide(p: { champ: DefinitionChamp; place: PlaceChamp; devise: string; valeur: unknown; changer(v: unknown): void }) {
+function ControleRapide(p: {
+  champ: DefinitionChamp;
+  place: PlaceChamp;
+  devise: string;
+  valeur: unknown;
+  changer(v: unknown): void;
+}) {
   const { champ, place } = p;
   const presentation = presentationChamp(champ, p.devise);
   const id = `qa-${champ.cle}`;
@@ -60,7 +66,15 @@ function ControleRapide(p: { champ: DefinitionChamp; place: PlaceChamp; devise: 
       </select>
     );
   } else if (champ.type === 'entier' || champ.type === 'montant') {
-    controle = <ChampNombre {...commun} type={champ.type} placeholder={presentation.placeholder} valeur={p.valeur} surChangement={p.changer} />;
+    controle = (
+      <ChampNombre
+        {...commun}
+        type={champ.type}
+        placeholder={presentation.placeholder}
+        valeur={p.valeur}
+        surChangement={p.changer}
+      />
+    );
   } else {
     controle = (
       <input
@@ -75,7 +89,13 @@ function ControleRapide(p: { champ: DefinitionChamp; place: PlaceChamp; devise: 
     );
   }
   return (
-    <EnveloppeChamp place={place} court={champ.court} idControle={id} presentation={presentation} requis={champ.obligatoire}>
+    <EnveloppeChamp
+      place={place}
+      court={champ.court}
+      idControle={id}
+      presentation={presentation}
+      requis={champ.obligatoire}
+    >
       {controle}
     </EnveloppeChamp>
   );
@@ -86,6 +106,7 @@ export function ModaleCreationRapide(p: ProprietesCreationRapide) {
   const champs = useMemo(() => champsCreationRapide(cible), [cible]);
   const grille = useMemo(() => grilleChamps(champs, devise, 'creation_rapide'), [champs, devise]);
   const [valeurs, setValeurs] = useState<ValeursFiche>(() => valeursNouvelleFiche(cible));
+  const [modifiee, setModifiee] = useState(false);
   const [erreur, setErreur] = useState('');
   const [enCours, setEnCours] = useState(false);
 
@@ -114,7 +135,13 @@ export function ModaleCreationRapide(p: ProprietesCreationRapide) {
   };
 
   return (
-    <Modale nom={`Création rapide : ${cible.objetCentral}`} testId="modale-creation-rapide" fermer={p.fermer} classe="zephal-modale-large">
+    <Modale
+      nom={`Création rapide : ${cible.objetCentral}`}
+      testId="modale-creation-rapide"
+      fermer={p.fermer}
+      saisieEnCours={modifiee}
+      classe="zephal-modale-large"
+    >
       <form noValidate onSubmit={soumettre}>
         <div className="zephal-formulaire-entete">
           <h2>Création rapide — {cible.objetCentral}</h2>
@@ -130,7 +157,10 @@ export function ModaleCreationRapide(p: ProprietesCreationRapide) {
               place={grille[champ.cle]}
               devise={devise}
               valeur={valeurs[champ.cle]}
-              changer={(v) => setValeurs((actuelles) => calculerChamps(cible, { ...actuelles, [champ.cle]: v }))}
+              changer={(v) => {
+                setModifiee(true);
+                setValeurs((actuelles) => calculerChamps(cible, { ...actuelles, [champ.cle]: v }));
+              }}
             />
           ))}
         </div>

@@ -1,5 +1,5 @@
 // Asked when the user leaves a form that holds unsaved input.
-import { Modale } from '../ecran/Modale';
+import { Modale } from '../../core/ui/Modale';
 
 export function ModaleSaisie(p: { continuer(): void; abandonner(): void; enregistrer(): void }) {
   return (
@@ -10,13 +10,29 @@ export function ModaleSaisie(p: { continuer(): void; abandonner(): void; enregis
         modifications ?
       </p>
       <div className="zephal-modale-actions">
-        <button type="button" className="zephal-btn" data-testid="btn-continuer-saisie" data-focus-initial onClick={p.continuer}>
+        <button
+          type="button"
+          className="zephal-btn"
+          data-testid="btn-continuer-saisie"
+          data-focus-initial
+          onClick={p.continuer}
+        >
           Continuer la saisie
         </button>
-        <button type="button" className="zephal-btn destructif" data-testid="btn-abandonner-saisie" onClick={p.abandonner}>
+        <button
+          type="button"
+          className="zephal-btn destructif"
+          data-testid="btn-abandonner-saisie"
+          onClick={p.abandonner}
+        >
           Abandonner
         </button>
-        <button type="button" className="zephal-btn primaire" data-testid="btn-enregistrer-quitter" onClick={p.enregistrer}>
+        <button
+          type="button"
+          className="zephal-btn primaire"
+          data-testid="btn-enregistrer-quitter"
+          onClick={p.enregistrer}
+        >
           Enregistrer
         </button>
       </div>

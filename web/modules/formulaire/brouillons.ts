@@ -19,7 +19,12 @@ export function lireBrouillon(stockage: Stockage | null, moduleId: string, forma
   }
 }
 
-export function ecrireBrouillon(stockage: Stockage | null, moduleId: string, formation: boolean, valeurs: ValeursFiche): void {
+export function ecrireBrouillon(
+  stockage: Stockage | null,
+  moduleId: string,
+  formation: boolean,
+  valeurs: ValeursFiche,
+): void {
   try {
     stockage?.setItem(cleBrouillon(moduleId, formation), JSON.stringify(valeurs));
   } catch {

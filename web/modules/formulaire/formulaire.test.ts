@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { stockageMemoire } from '../../documents/stockage-memoire';
+import { stockageMemoire } from '../../core/stockage-memoire';
 import { CATALOGUE_MODULES, moduleParId } from '../../core/catalogue';
 import type { DefinitionChamp, DefinitionModule } from '../../core/catalogue/types';
 import {
@@ -62,7 +62,11 @@ describe('largeur estimée', () => {
 
 describe('presentationChamp', () => {
   it.each([
-    ['module1', 'montant_attendu', { label: 'Budget global (FCFA)', placeholder: 'Ex. 25 000', hint: 'Chiffres uniquement (espaces auto)' }],
+    [
+      'module1',
+      'montant_attendu',
+      { label: 'Budget global (FCFA)', placeholder: 'Ex. 25 000', hint: 'Chiffres uniquement (espaces auto)' },
+    ],
     ['module1', 'reste_a_payer', { label: 'Reste à réunir (FCFA)', hint: 'Calcul automatique en temps réel' }],
     ['module2', 'montant_total', { label: 'Total frais visa (FCFA)' }],
     ['module5', 'montant_mvt', { label: 'Montant (FCFA)' }],
@@ -106,10 +110,11 @@ describe('colonnes téléphone', () => {
 
   it.each([
     ['module1', ['date_depart', 'date_retour']],
-    ['module2', ['date_validite', 'quantite']],
+    ['module2', ['date_validite', 'quantite', 'statut', 'titulaire']],
     ['module3', []],
     ['module4', ['reference_prep', 'date_echeance']],
-    ['module5', ['reference_mvt', 'date_mvt', 'montant_mvt', 'statut']],
+    // An amount takes the whole row, beside its currency.
+    ['module5', ['reference_mvt', 'date_mvt']],
   ])('%s: paires %j', (id, attendu) => {
     expect(paires(id)).toEqual(attendu);
   });
@@ -127,8 +132,8 @@ describe('colonnes téléphone', () => {
 describe('grille', () => {
   it('porte les parts de rangée et les colonnes téléphone du module 5', () => {
     const grille = grilleChamps(module('module5').champs, 'FCFA');
-    expect(grille.reference_mvt).toEqual({ pourcentage: 25, profil: 'modere', ligne: 0, colonneTelephone: 'half' });
-    expect(grille.designation).toMatchObject({ pourcentage: 45, profil: 'etendu', ligne: 1, colonneTelephone: 'full' });
+    expect(grille.reference_mvt).toEqual({ pourcentage: 22, profil: 'modere', ligne: 0, colonneTelephone: 'half' });
+    expect(grille.designation).toMatchObject({ pourcentage: 40, profil: 'etendu', ligne: 1, colonneTelephone: 'full' });
     expect(grille.observations).toMatchObject({ pourcentage: 100, ligne: 3 });
   });
 
@@ -161,8 +166,17 @@ describe('valeurs du formulaire', () => {
   });
 
   it('reprend le brouillon et complète ce qu’il laisse vide', () => {
-    const v = valeursNouvelleFiche(module('module1'), { code_voyage: 'VIZ-2026-0042', destination: '', montant_attendu: 500 }, maintenant);
-    expect(v).toMatchObject({ code_voyage: 'VIZ-2026-0042', destination: '', date_depart: '13/12/2026', reste_a_payer: 500 });
+    const v = valeursNouvelleFiche(
+      module('module1'),
+      { code_voyage: 'VIZ-2026-0042', destination: '', montant_attendu: 500 },
+      maintenant,
+    );
+    expect(v).toMatchObject({
+      code_voyage: 'VIZ-2026-0042',
+      destination: '',
+      date_depart: '13/12/2026',
+      reste_a_payer: 500,
+    });
   });
 
   it('une modification reprend chaque champ, l’id et la version', () => {
@@ -176,7 +190,11 @@ describe('valeurs du formulaire', () => {
 
   it('enregistre les valeurs calculées, jamais comme exemple, avec l’id édité seulement', () => {
     const valeurs = { id: 'x', montant_attendu: 2450000, montant_verse: 1400000 };
-    expect(ficheAEnregistrer(module('module1'), valeurs, 'x')).toMatchObject({ id: 'x', reste_a_payer: 1050000, est_exemple: false });
+    expect(ficheAEnregistrer(module('module1'), valeurs, 'x')).toMatchObject({
+      id: 'x',
+      reste_a_payer: 1050000,
+      est_exemple: false,
+    });
     expect(ficheAEnregistrer(module('module1'), valeurs)).not.toHaveProperty('id');
   });
 
@@ -222,7 +240,14 @@ describe('validation', () => {
 
   it('une date facultative vide passe, une date facultative fausse non', () => {
     const m2 = module('module2');
-    const base = { ...valeursNouvelleFiche(m2), code_voyage: 'V', organisme: 'O', quantite: 1, prix_unitaire: 1, montant_verse: 0 };
+    const base = {
+      ...valeursNouvelleFiche(m2),
+      code_voyage: 'V',
+      organisme: 'O',
+      quantite: 1,
+      prix_unitaire: 1,
+      montant_verse: 0,
+    };
     expect(validerFormulaire(m2, { ...base, date_validite: '' })).toEqual({});
     expect(validerFormulaire(m2, { ...base, date_validite: '15/13/2026' })).toEqual({
       date_validite: 'Le mois doit être compris entre 01 et 12.',

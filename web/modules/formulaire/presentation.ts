@@ -15,7 +15,10 @@ export interface PresentationChamp {
   compatibleDemiColonne: boolean;
 }
 
-type ChampPresente = Pick<DefinitionChamp, 'cle' | 'libelle' | 'type' | 'obligatoire' | 'court' | 'options' | 'reference'>;
+type ChampPresente = Pick<
+  DefinitionChamp,
+  'cle' | 'libelle' | 'type' | 'obligatoire' | 'court' | 'options' | 'reference'
+>;
 
 const LONGUEUR_MAX_LABEL = 22;
 const LONGUEUR_MIN_AVANT_ARRET = 6;
@@ -97,6 +100,8 @@ function hintDe(type: string, labelMinuscule: string): string {
 
 function compatibleDemi(champ: ChampPresente, largeur: number): boolean {
   if (largeur > LARGEUR_DEMI_COLONNE_EM || champ.type === 'reference' || champ.type === 'textarea') return false;
+  // An amount shares its row with its currency select: half a phone's width would cut the number.
+  if (champ.type === 'montant') return false;
   if (TYPES_DEMI_COLONNE.has(champ.type)) return true;
   if (champ.type === 'select') return (champ.options ?? []).every((o) => o.length <= LONGUEUR_MAX_OPTION_DEMI);
   return champ.type === 'texte' && champ.court === true;

@@ -4,6 +4,7 @@ import { texteSur } from '../../core/catalogue/typage';
 import { nombreOuZero } from '../../core/catalogue/valeurs';
 import { validerDateStricte } from '../../core/dates/dates';
 import type { DefinitionChamp, DefinitionModule, ValeursFiche } from '../../core/catalogue/types';
+import { cleOrigine, decimalesDevise, lireDecimal, lireMontantDevise } from '../../core/devises';
 
 /** Missing, or blank after trimming (an empty choice included). */
 export function valeurVide(valeur: unknown): boolean {
@@ -29,11 +30,18 @@ export function erreurOrdreDates(champ: DefinitionChamp, valeurs: ValeursFiche):
 }
 
 /** The form's check: at most one message per field, in definition order. */
-export function validerFormulaire(module: Pick<DefinitionModule, 'champs'>, valeurs: ValeursFiche): Record<string, string> {
+export function validerFormulaire(
+  module: Pick<DefinitionModule, 'champs'>,
+  valeurs: ValeursFiche,
+): Record<string, string> {
   const erreurs: Record<string, string> = {};
   for (const champ of module.champs) {
     const valeur = valeurs[champ.cle];
-    if (champ.obligatoire && valeurVide(valeur)) {
+    const enDevise = champ.type === 'montant' ? lireMontantDevise(valeurs, champ.cle) : null;
+    if (enDevise) {
+      const erreur = erreurMontantEnDevise(champ, texteSur(valeurs[cleOrigine(champ.cle)]), enDevise.devise);
+      if (erreur) erreurs[champ.cle] = erreur;
+    } else if (champ.obligatoire && valeurVide(valeur)) {
       erreurs[champ.cle] = messageObligatoire(champ);
     } else if (champ.type === 'date' && !valeurVide(valeur)) {
       const resultat = validerDateStricte(texteSur(valeur));
@@ -42,7 +50,11 @@ export function validerFormulaire(module: Pick<DefinitionModule, 'champs'>, vale
         const ordre = erreurOrdreDates(champ, valeurs);
         if (ordre) erreurs[champ.cle] = ordre;
       }
-    } else if ((champ.type === 'entier' || champ.type === 'montant') && !valeurVide(valeur) && nombreOuZero(valeur) < 0) {
+    } else if (
+      (champ.type === 'entier' || champ.type === 'montant') &&
+      !valeurVide(valeur) &&
+      nombreOuZero(valeur) < 0
+    ) {
       erreurs[champ.cle] = messageNegatif(champ);
     }
   }
@@ -60,6 +72,25 @@ export function validerCreationRapide(module: Pick<DefinitionModule, 'champs'>, 
       const ordre = erreurOrdreDates(champ, valeurs);
       if (ordre) return ordre;
     }
+  }
+  return null;
+}
+
+/**
+ * The check of an amount given in another currency: present when required, a decimal number, not
+ * negative, with no more decimals than the currency has. A missing rate is no error: the line is
+ * saved and left out of converted totals until its rate is known.
+ */
+function erreurMontantEnDevise(champ: DefinitionChamp, texte: string, devise: string): string | null {
+  if (texte.trim() === '') return champ.obligatoire ? messageObligatoire(champ) : null;
+  const montant = lireDecimal(texte);
+  if (!montant) return `Le champ « ${champ.libelle} » n'est pas un montant lisible (ex. 150,50).`;
+  if (montant.mantisse < 0n) return messageNegatif(champ);
+  const decimales = decimalesDevise(devise);
+  if (montant.echelle > decimales && !/^0+$/.test(texte.replace(/[^\d,.]/g, '').split(/[,.]/)[1] ?? '')) {
+    return decimales === 0
+      ? `Le champ « ${champ.libelle} » : pas de décimales en ${devise}.`
+      : `Le champ « ${champ.libelle} » : au plus ${decimales} décimales en ${devise}.`;
   }
   return null;
 }

@@ -42,10 +42,18 @@ export function seulementExemples(visibles: readonly ValeursFiche[]): boolean {
   return visibles.length > 0 && visibles.every(estExemple);
 }
 
-/** "{n} éléments" ("élément" up to one), then " (exemples)" and " · Lecture seule" when they apply. */
+/**
+ * "{n} éléments" ("élément" up to one), then " (exemples)" when all are examples, or ", indicateurs hors
+ * {k} exemple(s)" when examples sit beside real records (the indicators then leave them out), and
+ * " · Lecture seule" when it applies.
+ */
 export function texteCompte(visibles: readonly ValeursFiche[], peutEcrire: boolean): string {
   const n = visibles.length;
-  return `${n} ${n <= 1 ? 'élément' : 'éléments'}${seulementExemples(visibles) ? ' (exemples)' : ''}${
-    peutEcrire ? '' : ' · Lecture seule'
-  }`;
+  const exemples = visibles.filter(estExemple).length;
+  const precision = seulementExemples(visibles)
+    ? ' (exemples)'
+    : exemples > 0
+      ? `, indicateurs hors ${exemples} exemple${exemples > 1 ? 's' : ''}`
+      : '';
+  return `${n} ${n <= 1 ? 'élément' : 'éléments'}${precision}${peutEcrire ? '' : ' · Lecture seule'}`;
 }

@@ -76,7 +76,8 @@ describe('couleurStatut', () => {
 
   it('every status option of the catalogue has a colour', () => {
     for (const module of CATALOGUE_MODULES) {
-      for (const option of champStatut(module)?.options ?? []) expect([module.id, option, couleurStatut(option)]).not.toContain(null);
+      for (const option of champStatut(module)?.options ?? [])
+        expect([module.id, option, couleurStatut(option)]).not.toContain(null);
     }
   });
 });
@@ -201,7 +202,11 @@ describe('tri', () => {
   });
 
   it('garde l’ordre chargé à égalité et sans colonne', () => {
-    const fiches = [{ statut: 'A', id: 1 }, { statut: 'B', id: 2 }, { statut: 'A', id: 3 }];
+    const fiches = [
+      { statut: 'A', id: 1 },
+      { statut: 'B', id: 2 },
+      { statut: 'A', id: 3 },
+    ];
     expect(trierFiches(m1, fiches, { colonne: 'statut', sens: 'desc' }).map((f) => f.id)).toEqual([2, 1, 3]);
     expect(trierFiches(m1, fiches, { colonne: null, sens: 'asc' }).map((f) => f.id)).toEqual([1, 2, 3]);
   });
@@ -239,7 +244,12 @@ describe('base des indicateurs et ligne de compte', () => {
     [[], true, '0 élément'],
     [[{ est_exemple: false }], true, '1 élément'],
     [[{ est_exemple: true }, { est_exemple: true }], true, '2 éléments (exemples)'],
-    [[{ est_exemple: true }, { est_exemple: false }], false, '2 éléments · Lecture seule'],
+    [[{ est_exemple: true }, { est_exemple: false }], false, '2 éléments, indicateurs hors 1 exemple · Lecture seule'],
+    [
+      [{ est_exemple: true }, { est_exemple: true }, { est_exemple: false }],
+      true,
+      '3 éléments, indicateurs hors 2 exemples',
+    ],
     [[{ est_exemple: true }], false, '1 élément (exemples) · Lecture seule'],
   ])('%j → %s', (fiches, peutEcrire, texte) => {
     expect(texteCompte(fiches, peutEcrire)).toBe(texte);
@@ -257,7 +267,13 @@ describe('mémoire des vues', () => {
       triSens: 'desc',
       scrollY: 0,
     });
-    const vue = { recherche: 'paris', filtreStatut: 'Payé', triColonne: 'montant_mvt', triSens: 'asc' as const, scrollY: 120 };
+    const vue = {
+      recherche: 'paris',
+      filtreStatut: 'Payé',
+      triColonne: 'montant_mvt',
+      triSens: 'asc' as const,
+      scrollY: 120,
+    };
     memoire.ecrire('module5', vue);
     vue.recherche = 'modifiée après coup';
     expect(vueInitiale(m5, memoire.lire('module5')).recherche).toBe('paris');

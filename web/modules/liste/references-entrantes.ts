@@ -25,7 +25,9 @@ export function compterReferencesEntrantes(
     const champs = module.champs.filter((c) => c.type === 'reference' && c.reference === cible.table);
     if (champs.length === 0) continue;
     const nombre = (tables[module.table] ?? []).filter(
-      (f) => !(module.table === cible.table && ids.has(texteSur(f.id))) && champs.some((c) => libelles.has(texteSur(f[c.cle]).trim())),
+      (f) =>
+        !(module.table === cible.table && ids.has(texteSur(f.id))) &&
+        champs.some((c) => libelles.has(texteSur(f[c.cle]).trim())),
     ).length;
     if (nombre > 0) resultat.push({ module: module.nom, nombre });
   }

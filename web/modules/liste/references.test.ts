@@ -33,9 +33,16 @@ describe('references name what they point at', () => {
     const indexes = indexesReferencesModule(visa, { voyages_projets: trajets }, moduleParTable);
     const affichees = ['reference_piece', 'montant_total', 'statut'];
     const ligne = (type_piece: string) =>
-      sousTitreLigne(visa, { reference_piece: 'CAI-2026-0001', code_voyage: 'VIZ-2026-6883', type_piece }, affichees, indexes);
+      sousTitreLigne(
+        visa,
+        { reference_piece: 'CAI-2026-0001', code_voyage: 'VIZ-2026-6883', type_piece },
+        affichees,
+        indexes,
+      );
     expect(ligne('Passeport biométrique')).toBe('Passeport biométrique · Paris et Lyon, France');
     expect(ligne('Assurance rapatriement')).not.toBe(ligne('Passeport biométrique'));
-    expect(sousTitreLigne(voyages, trajets[0], ['code_voyage', 'reste_a_payer', 'statut'], {})).toBe('Paris et Lyon, France');
+    expect(sousTitreLigne(voyages, trajets[0], ['code_voyage', 'reste_a_payer', 'statut'], {})).toBe(
+      'Paris et Lyon, France',
+    );
   });
 });

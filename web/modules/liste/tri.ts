@@ -68,7 +68,10 @@ export function trierFiches<T extends ValeursFiche>(
     distincts.forEach((t, rang) => {
       const precedent = rang > 0 ? distincts[rang - 1] : undefined;
       // Texts the collator holds equal share a rank, so that their records keep the loaded order.
-      rangTexte.set(t, precedent !== undefined && COLLATEUR_FR.compare(precedent, t) === 0 ? rangTexte.get(precedent)! : rang);
+      rangTexte.set(
+        t,
+        precedent !== undefined && COLLATEUR_FR.compare(precedent, t) === 0 ? rangTexte.get(precedent)! : rang,
+      );
     });
     const cles = textes.map((t) => rangTexte.get(t)!);
     rangs.sort((i, j) => facteur * (cles[i] - cles[j]) || i - j);

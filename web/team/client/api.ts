@@ -1,22 +1,33 @@
 // Requests of the LAN client to the host that served its page (same origin),
-// with the answers turned into the small results the client works with.
+// with the answers checked and typed by reponses-lan.ts. A network failure is
+// null (join, salt, login) or an offline answer (snapshot, change).
 // `fetch` is injected so that tests run without a network.
+import {
+  HORS_LIGNE,
+  lireChangement,
+  lireConnexion,
+  lireRejoindre,
+  lireSel,
+  lireSnapshot,
+  type ReponseChangement,
+  type ReponseConnexion,
+  type ReponseRejoindre,
+  type ReponseSel,
+  type ReponseSnapshot,
+} from './reponses-lan';
+import { estObjet } from '../../core/valeurs-lues';
 
 export type Fetch = (entree: string, init?: RequestInit) => Promise<Response>;
 
-/** The host's JSON answer; a body that is not a JSON object reads as an empty one. */
-export type ReponseJson = Record<string, unknown>;
-
-async function corpsJson(reponse: Response): Promise<ReponseJson> {
+/** A body that is not a JSON object reads as an empty one. */
+async function corpsJson(reponse: Response): Promise<Record<string, unknown>> {
   try {
     const valeur: unknown = await reponse.json();
-    return typeof valeur === 'object' && valeur !== null && !Array.isArray(valeur) ? (valeur as ReponseJson) : {};
+    return estObjet(valeur) ? valeur : {};
   } catch {
     return {};
   }
 }
-
-const texteOu = (valeur: unknown, defaut: string) => (typeof valeur === 'string' && valeur !== '' ? valeur : defaut);
 
 const JSON_POST = (corps: unknown, token?: string): RequestInit => ({
   method: 'POST',
@@ -25,74 +36,82 @@ const JSON_POST = (corps: unknown, token?: string): RequestInit => ({
   cache: 'no-store',
 });
 
+/** What a held request came back with (see `attendreRevision`). */
+export type ReponseAttente =
+  { issue: 'revision'; revision: number } | { issue: 'revoque' | 'sature' | 'indisponible' | 'horsLigne' };
+
 export class ApiClientLan {
   constructor(private readonly f: Fetch) {}
 
   /** Null on a network failure. */
-  private async json(chemin: string, init?: RequestInit): Promise<ReponseJson | null> {
+  private async appeler(
+    chemin: string,
+    init?: RequestInit,
+  ): Promise<{ statut: number; corps: Record<string, unknown> } | null> {
     let reponse: Response;
     try {
       reponse = await this.f(chemin, init);
     } catch {
       return null;
     }
-    return corpsJson(reponse);
+    return { statut: reponse.status, corps: await corpsJson(reponse) };
   }
 
-  rejoindre(code: string, deviceLabel: string): Promise<ReponseJson | null> {
-    return this.json('/api/wifi/rejoindre', JSON_POST({ code: code.trim(), device_label: deviceLabel }));
+  /** `refus` is the reason shown when the host refuses without giving one. */
+  async rejoindre(code: string, deviceLabel: string, refus: string): Promise<ReponseRejoindre | null> {
+    const r = await this.appeler('/api/wifi/rejoindre', JSON_POST({ code: code.trim(), device_label: deviceLabel }));
+    return r && lireRejoindre(r.corps, refus);
   }
 
-  sel(identifiant: string): Promise<ReponseJson | null> {
+  async sel(identifiant: string, refus: string): Promise<ReponseSel | null> {
     const id = encodeURIComponent(identifiant.trim().toLowerCase());
-    return this.json(`/api/wifi/salt?identifiant=${id}`, { cache: 'no-store' });
+    const r = await this.appeler(`/api/wifi/salt?identifiant=${id}`, { cache: 'no-store' });
+    return r && lireSel(r.corps, refus);
   }
 
-  connecter(corps: Record<string, string>): Promise<ReponseJson | null> {
-    return this.json('/api/wifi/login', JSON_POST(corps));
+  async connecter(corps: Record<string, string>, refus: string): Promise<ReponseConnexion | null> {
+    const r = await this.appeler('/api/wifi/login', JSON_POST(corps));
+    return r && lireConnexion(r.corps, refus);
   }
 
-  async snapshot(token: string): Promise<ReponseJson> {
+  async snapshot(token: string): Promise<ReponseSnapshot> {
+    const r = await this.appeler('/api/wifi/snapshot', {
+      headers: { Authorization: `Bearer ${token}`, Accept: 'application/json' },
+      cache: 'no-store',
+    });
+    if (!r) return { ok: false, revoque: false, erreur: 'Réseau Wi-Fi temporairement inaccessible.' };
+    return lireSnapshot(r.statut, r.corps);
+  }
+
+  async changer(changement: Record<string, unknown>, token: string): Promise<ReponseChangement> {
+    const r = await this.appeler('/api/wifi/mutate', JSON_POST(changement, token));
+    if (!r) return { ok: false, motif: 'horsLigne', erreur: HORS_LIGNE };
+    return lireChangement(r.statut, r.corps);
+  }
+
+  /**
+   * The held request: answered by the host when its revision is no longer `revision`, or after
+   * 25 s with the same one. `indisponible` when the host does not offer it (an older host answers
+   * its page) or refuses to hold more; `horsLigne` on a network failure or an abort.
+   */
+  async attendreRevision(token: string, revision: number | null, signal?: AbortSignal): Promise<ReponseAttente> {
+    const requete = revision === null ? '' : `?revision=${revision}`;
     let reponse: Response;
     try {
-      reponse = await this.f('/api/wifi/snapshot', {
+      reponse = await this.f(`/api/wifi/attente${requete}`, {
         headers: { Authorization: `Bearer ${token}`, Accept: 'application/json' },
         cache: 'no-store',
+        ...(signal ? { signal } : {}),
       });
     } catch {
-      return { ok: false, erreur: 'Réseau Wi-Fi temporairement inaccessible.' };
+      return { issue: 'horsLigne' };
     }
     const corps = await corpsJson(reponse);
-    if (reponse.status === 401 || reponse.status === 403) {
-      return { ok: false, revoque: true, erreur: texteOu(corps.erreur, 'Session expirée ou révoquée par le Propriétaire.') };
+    if (reponse.status === 401) return { issue: 'revoque' };
+    if (reponse.ok && corps.ok === true && typeof corps.revision === 'number') {
+      return { issue: 'revision', revision: corps.revision };
     }
-    return corps;
-  }
-
-  async changer(changement: Record<string, unknown>, token: string): Promise<ReponseJson> {
-    let reponse: Response;
-    try {
-      reponse = await this.f('/api/wifi/mutate', JSON_POST(changement, token));
-    } catch {
-      return { ok: false, horsLigne: true, erreur: 'Hors ligne : opération mise en attente de synchronisation.' };
-    }
-    const corps = await corpsJson(reponse);
-    switch (reponse.status) {
-      case 401:
-        return { ok: false, revoque: true, erreur: texteOu(corps.erreur, 'Session révoquée ou expirée.') };
-      case 403:
-        return { ok: false, erreur: texteOu(corps.erreur, 'Action refusée pour votre rôle.') };
-      case 409:
-        return {
-          ok: false,
-          conflit: true,
-          current: corps.current,
-          revision: corps.revision,
-          erreur: texteOu(corps.erreur, 'Conflit de version.'),
-        };
-      default:
-        return corps;
-    }
+    return { issue: reponse.status === 429 ? 'sature' : 'indisponible' };
   }
 
   async deconnecter(token: string): Promise<void> {

@@ -2,8 +2,7 @@
 // host marks the entry page it serves, and answers GET /api/wifi/info.
 import { CHEMIN_REJOINDRE } from '../invitations';
 import type { Fetch } from './api';
-
-export const NOM_MARQUEUR = 'zephal-wifi-host';
+import { pageMarqueeParHoteLan } from '../../core/page-lan';
 
 export interface DetectionClient {
   estSecondaire: boolean;
@@ -62,7 +61,7 @@ export async function detecterModeClient(e: EnvironnementDetection): Promise<Det
 export function detecterPage(pont: boolean): Promise<DetectionClient> {
   return detecterModeClient({
     adresse: window.location.href,
-    marqueur: document.querySelector(`meta[name="${NOM_MARQUEUR}"]`) !== null,
+    marqueur: pageMarqueeParHoteLan(),
     pont,
     fetch: (entree, init) => window.fetch(entree, init),
   });

@@ -15,7 +15,14 @@ export interface ChangementEnAttente {
   record?: Fiche;
   id?: string;
   base_version?: number;
+  /**
+   * The record as it was when the edit started (absent in queues of older versions): a 409 is then
+   * merged field by field instead of asking about the whole record. Never sent to the host.
+   */
+  base?: Record<string, unknown>;
   cree_le: string;
+  /** Fields where a conflict's choice kept this side's value over the host's: the main device says so. */
+  remplace?: string[];
   /** The account that made the change: only its own session sends it (absent in queues of older versions). */
   compte_id?: string;
 }
@@ -51,18 +58,28 @@ export function ecrireFileAttente(stockage: Stockage | null, file: readonly Chan
  * queued by an earlier version, which had one queue for everybody: the next session sends it, as that
  * version would have, rather than keep it forever.
  */
-export function changementsDuCompte(file: readonly ChangementEnAttente[], compteId: string | undefined): ChangementEnAttente[] {
+export function changementsDuCompte(
+  file: readonly ChangementEnAttente[],
+  compteId: string | undefined,
+): ChangementEnAttente[] {
   if (!compteId) return [];
   return file.filter((c) => c.compte_id === undefined || c.compte_id === compteId);
 }
 
 /** A change with the same `op_uuid` is replaced; the new one goes to the end. */
-export function ajouterALaFile(file: readonly ChangementEnAttente[], changement: ChangementEnAttente): ChangementEnAttente[] {
+export function ajouterALaFile(
+  file: readonly ChangementEnAttente[],
+  changement: ChangementEnAttente,
+): ChangementEnAttente[] {
   return [...file.filter((c) => c.op_uuid !== changement.op_uuid), changement];
 }
 
 /** Every queued change of one record (after a conflict was settled). */
-export function retirerChangementsFiche(file: readonly ChangementEnAttente[], table: string, id: string): ChangementEnAttente[] {
+export function retirerChangementsFiche(
+  file: readonly ChangementEnAttente[],
+  table: string,
+  id: string,
+): ChangementEnAttente[] {
   return file.filter((c) => !(c.table === table && (c.type === 'delete' ? c.id : c.record?.id) === id));
 }
 
@@ -90,7 +107,9 @@ export function tablesAvecFile(
     const recue = recues[nom];
     // Typed at intake like every record that enters this side: one odd value must not break the screens.
     tables[nom] = Array.isArray(recue)
-      ? recue.filter((f): f is Fiche => typeof f === 'object' && f !== null && !Array.isArray(f)).map((f) => typerFicheDeTable(nom, f))
+      ? recue
+          .filter((f): f is Fiche => typeof f === 'object' && f !== null && !Array.isArray(f))
+          .map((f) => typerFicheDeTable(nom, f))
       : [];
   }
   for (const c of file) appliquerChangement(tables, c);

@@ -1,7 +1,8 @@
 // The join and login steps of the LAN client's join screen: checks, requests
 // and the hashes sent instead of the PIN and passwords. The screen keeps the
 // form's state and renders what these return.
-import type { ApiClientLan, ReponseJson } from './api';
+import type { ApiClientLan } from './api';
+import type { Compte } from '../../core/compte';
 import { MESSAGES_CONNEXION, verifierPersonnalisation, type SaisieConnexion } from './connexion';
 
 /** What the join step learnt about the account (kept until "Connexion directe"). */
@@ -24,31 +25,19 @@ export const MESSAGES_REJOINDRE = {
   reseauConnexion: "Erreur de communication avec l'appareil maître sur le Wi-Fi local.",
 } as const;
 
-const texte = (v: unknown) => (typeof v === 'string' ? v : '');
-const erreurOu = (r: ReponseJson, defaut: string) => texte(r.erreur) || defaut;
-
 export type IssueCode = { ok: false; erreur: string } | { ok: true; compte: CompteInvite; info: string };
 
 export async function validerCode(api: ApiClientLan, saisie: string, deviceLabel: string): Promise<IssueCode> {
   const code = saisie.trim();
   if (!/^\d{6}$/.test(code)) return { ok: false, erreur: MESSAGES_REJOINDRE.code };
-  const r = await api.rejoindre(code, deviceLabel);
+  const r = await api.rejoindre(code, deviceLabel, MESSAGES_REJOINDRE.refuse);
   if (r === null) return { ok: false, erreur: MESSAGES_REJOINDRE.reseauCode };
-  if (r.ok !== true || !texte(r.identifiant) || typeof r.sel_hex !== 'string') {
-    return { ok: false, erreur: erreurOu(r, MESSAGES_REJOINDRE.refuse) };
-  }
-  const nom = texte(r.nom_complet) || texte(r.identifiant);
-  const premierAcces = r.premier_acces === true;
+  if (!r.ok) return r;
+  const nom = r.nomComplet;
+  const premierAcces = r.acces.premierAcces;
   return {
     ok: true,
-    compte: {
-      identifiant: texte(r.identifiant),
-      nom,
-      selHex: r.sel_hex,
-      aMotDePasse: r.a_mot_de_passe === true,
-      premierAcces,
-      code,
-    },
+    compte: { identifiant: r.identifiant, nom, ...r.acces, code },
     info: premierAcces
       ? `Invitation validée pour ${nom}. Connectez-vous et personnalisez immédiatement votre mot de passe et votre PIN.`
       : `Invitation validée pour ${nom}. Saisissez vos identifiants.`,
@@ -68,7 +57,7 @@ export interface OutilsHachage {
 export type IssueConnexion =
   /** Stopped before sending; `compte` carries what a salt request learnt (the form then shows it). */
   | { ok: false; erreur: string; compte?: CompteInvite }
-  | { ok: true; token: string; compte: Record<string, unknown>; structure: unknown };
+  | { ok: true; token: string; compte: Compte; structure: unknown };
 
 /**
  * The login steps. `connu` is the account learnt by the join step or an earlier
@@ -88,20 +77,18 @@ export async function connecter(
   let compte = connu;
   let besoinAppris = false;
   if (!compte) {
-    const r = await api.sel(identifiant);
+    const r = await api.sel(identifiant, MESSAGES_REJOINDRE.introuvable);
     if (r === null) return { ok: false, erreur: MESSAGES_REJOINDRE.reseauConnexion };
-    if (r.ok !== true || typeof r.sel_hex !== 'string') return { ok: false, erreur: erreurOu(r, MESSAGES_REJOINDRE.introuvable) };
-    compte = {
-      identifiant,
-      nom: identifiant,
-      selHex: r.sel_hex,
-      aMotDePasse: r.a_mot_de_passe === true,
-      premierAcces: r.premier_acces === true,
-      code: '',
-    };
+    if (!r.ok) return r;
+    compte = { identifiant, nom: identifiant, ...r.acces, code: '' };
     besoinAppris = true;
   }
-  const refus = verifierPersonnalisation({ ...s, besoinAppris, aMotDePasse: compte.aMotDePasse, premierAcces: compte.premierAcces });
+  const refus = verifierPersonnalisation({
+    ...s,
+    besoinAppris,
+    aMotDePasse: compte.aMotDePasse,
+    premierAcces: compte.premierAcces,
+  });
   if (refus) return { ok: false, erreur: refus, compte };
 
   const corps: Record<string, string> = {
@@ -120,10 +107,8 @@ export async function connecter(
     corps.nouveau_pin_hash_hex = await outils.hacher(s.nouveauPin, sel);
     if (s.nouveauMdp.length >= 6) corps.nouveau_mdp_hash_hex = await outils.hacher(s.nouveauMdp, sel);
   }
-  const r = await api.connecter(corps);
+  const r = await api.connecter(corps, MESSAGES_REJOINDRE.connexionRefusee);
   if (r === null) return { ok: false, erreur: MESSAGES_REJOINDRE.reseauConnexion, compte };
-  if (r.ok !== true || typeof r.token !== 'string' || r.token === '' || typeof r.compte !== 'object' || r.compte === null) {
-    return { ok: false, erreur: erreurOu(r, MESSAGES_REJOINDRE.connexionRefusee), compte };
-  }
-  return { ok: true, token: r.token, compte: r.compte as Record<string, unknown>, structure: r.structure };
+  if (!r.ok) return { ...r, compte };
+  return r;
 }

@@ -5,10 +5,12 @@ import { nouvelUuid } from '../../core/crypto/aleatoire';
 import type { Fiche } from '../../core/db/fiche';
 import { structureEnUsage, type Structure } from '../../core/parametres/structure';
 import type { Stockage } from '../../core/stockage';
-import type { EntreeConflit } from '../../data/sync-comparaison';
+import { ficheChoisie, groupesImposes, type ChoixConflit, type EntreeConflit } from '../../data/sync-comparaison';
+import { memesValeurs } from '../../core/db/fusion-champs';
 import { TABLES_MODULES, CATALOGUE_MODULES } from '../../core/catalogue';
 import type { Compte } from '../../core/compte';
-import type { ApiClientLan, ReponseJson } from './api';
+import type { ApiClientLan } from './api';
+import type { ReponseChangement } from './reponses-lan';
 import type { DetectionClient } from './detection';
 import {
   ajouterALaFile,
@@ -22,6 +24,19 @@ import {
   type ChangementEnAttente,
   type TablesClient,
 } from './file-attente';
+import { texteOuVide } from '../../core/valeurs-lues';
+import { AVIS_MAX } from '../avis-remplacement';
+import {
+  SAISIES_SUIVIES_MAX,
+  changementFusionne,
+  entreeConflit,
+  saisieSuivie,
+  verifierSaisies,
+  type SaisieSuivie,
+} from './fusion-client';
+
+/** A change merged again after a 409 may meet another save: a few tries, then the dialog. */
+const FUSIONS_MAX = 3;
 
 export const CLE_JETON = 'zephal-wifi-secondary-token';
 
@@ -38,7 +53,7 @@ export const MESSAGES_CLIENT = {
 
 /** What the module screen asks to send. */
 export type DemandeChangement =
-  | { type: 'upsert'; table: string; record: Fiche; base_version?: number }
+  | { type: 'upsert'; table: string; record: Fiche; base_version?: number; base?: Fiche }
   | { type: 'delete'; table: string; id: string };
 
 export interface IssueEnvoi {
@@ -61,6 +76,8 @@ export interface EtatClient {
   file: readonly ChangementEnAttente[];
   /** Shown on the join screen. */
   message: string;
+  /** Values this collaborator saved that another change replaced, told at the refresh that saw it. */
+  avis: readonly string[];
 }
 
 export interface DependancesClient {
@@ -73,9 +90,6 @@ export interface DependancesClient {
   ajouterConflits(entrees: EntreeConflit[]): void;
   maintenantIso?: () => string;
 }
-
-const estObjet = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
-const texte = (v: unknown) => (typeof v === 'string' ? v : '');
 
 function lireJeton(s: Stockage | null): string | null {
   try {
@@ -99,6 +113,8 @@ export class SessionClientLan {
   private readonly abonnes = new Set<() => void>();
   private synchronisation: Promise<void> | null = null;
   private numeroRafraichissement = 0;
+  /** Saves of this session not yet seen taken by the main device. */
+  private suivies: SaisieSuivie[] = [];
   /** The revision and queue the tables in memory were built from: an unchanged snapshot keeps them. */
   private origineTables: { revision: unknown; file: readonly ChangementEnAttente[] } | null = null;
 
@@ -113,6 +129,7 @@ export class SessionClientLan {
       enLigne: true,
       file: lireFileAttente(d.local),
       message: '',
+      avis: [],
     };
   }
 
@@ -155,23 +172,23 @@ export class SessionClientLan {
     const token = lireJeton(this.d.session);
     if (!token) return;
     const r = await this.d.api.snapshot(token);
-    if (r.ok === true && estObjet(r.compte)) {
+    if (r.ok) {
       this.changer({
         token,
-        compte: r.compte as unknown as Compte,
+        compte: r.compte,
         structure: structureEnUsage(r.structure),
-        ...this.tablesRecues(estObjet(r.tables) ? r.tables : {}, []),
+        ...this.tablesRecues(r.tables, []),
       });
       return;
     }
     ecrireJeton(this.d.session, null);
-    this.changer({ message: texte(r.erreur) || this.e.message });
+    this.changer({ message: r.erreur || this.e.message });
   }
 
   /** After a successful login answer: keep the session and load the data. */
-  async ouvrir(token: string, compte: Record<string, unknown>, structure: unknown): Promise<void> {
+  async ouvrir(token: string, compte: Compte, structure: unknown): Promise<void> {
     ecrireJeton(this.d.session, token);
-    this.changer({ token, compte: compte as unknown as Compte, message: '', structure: structureEnUsage(structure) });
+    this.changer({ token, compte, message: '', structure: structureEnUsage(structure) });
     await this.rafraichir();
   }
 
@@ -189,28 +206,73 @@ export class SessionClientLan {
     const numero = ++this.numeroRafraichissement;
     const r = await this.d.api.snapshot(token);
     if (this.e.token !== token) return;
-    if (r.revoque === true) {
-      await this.terminer(texte(r.erreur) || MESSAGES_CLIENT.revoqueRafraichir, false);
-      return;
-    }
-    if (r.ok !== true) {
-      this.changer({ enLigne: false });
+    if (!r.ok) {
+      if (r.revoque) await this.terminer(r.erreur || MESSAGES_CLIENT.revoqueRafraichir, false);
+      else this.changer({ enLigne: false });
       return;
     }
     // An older answer that arrives after a newer one changes nothing.
     if (numero !== this.numeroRafraichissement) return;
-    const partiel: Partial<EtatClient> = { enLigne: true, structure: structureEnUsage(r.structure) };
-    if (estObjet(r.compte)) partiel.compte = r.compte as unknown as Compte;
+    const partiel: Partial<EtatClient> = { enLigne: true, structure: structureEnUsage(r.structure), compte: r.compte };
     const inchangees =
       this.e.tables !== null &&
-      typeof r.revision === 'number' &&
+      r.revision !== null &&
       this.origineTables?.revision === r.revision &&
       this.origineTables.file === this.e.file;
-    if (estObjet(r.tables) && !inchangees) {
-      Object.assign(partiel, this.tablesRecues(r.tables));
+    if (!inchangees) {
+      const recues = this.tablesRecues(r.tables);
+      Object.assign(partiel, recues);
       this.origineTables = { revision: r.revision, file: this.e.file };
+      if (this.suivies.length > 0 && recues.tables) {
+        const { restantes, avis } = verifierSaisies(this.suivies, recues.tables);
+        this.suivies = restantes;
+        if (avis.length > 0) partiel.avis = [...this.e.avis, ...avis].slice(-AVIS_MAX);
+      }
     }
     this.changer(partiel);
+  }
+
+  /** The collaborator read the notices. */
+  effacerAvis(): void {
+    if (this.e.avis.length > 0) this.changer({ avis: [] });
+  }
+
+  private suivre(c: ChangementEnAttente, r: ReponseChangement): void {
+    if (c.type !== 'upsert' || !c.record) return;
+    const id = String(c.record.id);
+    const suivie = r.ok && !r.idempotent ? saisieSuivie(c, r.record) : null;
+    this.suivies = [...this.suivies.filter((s) => !(s.table === c.table && s.id === id)), ...(suivie ? [suivie] : [])];
+    this.suivies = this.suivies.slice(-SAISIES_SUIVIES_MAX);
+  }
+
+  /**
+   * Sends a change; a 409 over a change that has its base is merged with the host's record and sent
+   * again when no field changed on both sides. Returns the last answer and the change it answered.
+   */
+  private async envoyerFusionne(
+    c: ChangementEnAttente,
+    token: string,
+    force = false,
+  ): Promise<{ r: ReponseChangement; c: ChangementEnAttente }> {
+    let courant = c;
+    for (let essai = 0; ; essai++) {
+      const { compte_id: _auteur, base: _base, ...envoi } = courant;
+      const r = await this.d.api.changer({ ...envoi, force }, token);
+      const fusionne =
+        !r.ok && r.motif === 'conflit' && essai < FUSIONS_MAX
+          ? changementFusionne(courant, r.current, nouvelUuid())
+          : null;
+      if (!fusionne) {
+        this.suivre(courant, r);
+        return { r, c: courant };
+      }
+      courant = fusionne;
+    }
+  }
+
+  /** The browser lost the network: said at once; the next successful request says the return. */
+  signalerHorsLigne(): void {
+    if (this.e.enLigne) this.changer({ enLigne: false });
   }
 
   /** Offline: the change waits in the queue and shows at once in the tables. */
@@ -226,9 +288,8 @@ export class SessionClientLan {
     this.changer(partiel);
   }
 
-  private conflit(c: ChangementEnAttente, r: ReponseJson): EntreeConflit | null {
-    if (c.type !== 'upsert' || !c.record || !estObjet(r.current)) return null;
-    return { id: String(c.record.id), table: c.table, local: c.record, distant: r.current, source: 'wifi' };
+  private conflit(c: ChangementEnAttente, r: ReponseChangement): EntreeConflit | null {
+    return !r.ok && r.motif === 'conflit' ? entreeConflit(c, r.current) : null;
   }
 
   /** The LAN change sender of the module screen. */
@@ -238,11 +299,12 @@ export class SessionClientLan {
     const c: ChangementEnAttente =
       demande.type === 'upsert'
         ? {
-            op_uuid: texte(demande.record.op_uuid) || nouvelUuid(),
+            op_uuid: texteOuVide(demande.record.op_uuid) || nouvelUuid(),
             type: 'upsert',
             table: demande.table,
             record: demande.record,
             base_version: demande.base_version,
+            base: demande.base,
             cree_le: this.maintenant(),
             compte_id: this.e.compte?.id,
           }
@@ -254,29 +316,26 @@ export class SessionClientLan {
             cree_le: this.maintenant(),
             compte_id: this.e.compte?.id,
           };
-    const { compte_id: _auteur, ...envoi } = c;
-    const r = await this.d.api.changer({ ...envoi, force: false }, token);
-    if (r.revoque === true) {
-      await this.terminer(texte(r.erreur) || MESSAGES_CLIENT.revoqueEnvoi, false);
-      return { ok: false, message: texte(r.erreur) || MESSAGES_CLIENT.revoqueEnvoi };
-    }
-    if (r.horsLigne === true) {
-      this.mettreEnFile(c);
-      return { ok: true, horsLigne: true, record: c.record, message: MESSAGES_CLIENT.horsLigne };
-    }
-    if (r.conflit === true) {
-      const entree = this.conflit(c, r);
-      if (entree) {
-        this.d.ajouterConflits([entree]);
-        return { ok: false, conflit: true, message: MESSAGES_CLIENT.conflit };
-      }
-    }
-    if (r.ok === true) {
+    const { r, c: envoye } = await this.envoyerFusionne(c, token);
+    if (r.ok) {
       this.changer({ enLigne: true });
       await this.rafraichir();
-      return { ok: true, record: estObjet(r.record) ? (r.record as Fiche) : c.record };
+      return { ok: true, record: r.record ?? envoye.record };
     }
-    return { ok: false, message: texte(r.erreur) || MESSAGES_CLIENT.refus };
+    if (r.motif === 'revoque') {
+      await this.terminer(r.erreur || MESSAGES_CLIENT.revoqueEnvoi, false);
+      return { ok: false, message: r.erreur || MESSAGES_CLIENT.revoqueEnvoi };
+    }
+    if (r.motif === 'horsLigne') {
+      this.mettreEnFile(envoye);
+      return { ok: true, horsLigne: true, record: envoye.record, message: MESSAGES_CLIENT.horsLigne };
+    }
+    const entree = this.conflit(envoye, r);
+    if (entree) {
+      this.d.ajouterConflits([entree]);
+      return { ok: false, conflit: true, message: MESSAGES_CLIENT.conflit };
+    }
+    return { ok: false, message: r.erreur || MESSAGES_CLIENT.refus };
   }
 
   /** Sends the queued changes, oldest first. */
@@ -289,21 +348,18 @@ export class SessionClientLan {
     let messageRevocation = '';
     // Only this account's changes go out under its token; the others wait for their authors.
     for (const c of changementsDuCompte(this.e.file, this.e.compte?.id)) {
-      const { compte_id: _auteur, ...envoi } = c;
-      const r = await this.d.api.changer({ ...envoi, force: false }, token);
-      if (r.revoque === true) {
+      const { r, c: envoye } = await this.envoyerFusionne(c, token);
+      if (!r.ok && r.motif === 'revoque') {
         arret = 'revocation';
-        messageRevocation = texte(r.erreur) || MESSAGES_CLIENT.revoqueRejeu;
+        messageRevocation = r.erreur || MESSAGES_CLIENT.revoqueRejeu;
         break;
       }
-      if (r.horsLigne === true) {
+      if (!r.ok && r.motif === 'horsLigne') {
         arret = 'reseau';
         break;
       }
-      if (r.conflit === true) {
-        const entree = this.conflit(c, r);
-        if (entree) conflits.push(entree);
-      }
+      const entree = this.conflit(envoye, r);
+      if (entree) conflits.push(entree);
       // Accepted, idempotent, refused or in conflict: handled, it leaves the queue.
       envoyes.add(c.op_uuid);
     }
@@ -323,11 +379,21 @@ export class SessionClientLan {
     await this.rafraichir();
   }
 
-  /** The periodic work and the banner's button: replay when changes wait, else refresh. One at a time. */
-  synchroniser(): Promise<void> {
+  /** The revision of the tables in memory (what a held request waits to change); null before any. */
+  get revisionConnue(): number | null {
+    const revision = this.origineTables?.revision;
+    return typeof revision === 'number' ? revision : null;
+  }
+
+  /**
+   * The periodic work and the banner's button: replay when changes wait, else refresh. One at a
+   * time. `sansRafraichir`: the held request already brings changes, only a replay is due.
+   */
+  synchroniser(options: { sansRafraichir?: boolean } = {}): Promise<void> {
     if (!this.e.token || !this.e.compte) return Promise.resolve();
     if (this.synchronisation) return this.synchronisation;
     const aRejouer = changementsDuCompte(this.e.file, this.e.compte.id).length > 0;
+    if (!aRejouer && options.sansRafraichir) return Promise.resolve();
     const travail = (aRejouer ? this.rejouer() : this.rafraichir()).finally(() => {
       this.synchronisation = null;
     });
@@ -336,30 +402,36 @@ export class SessionClientLan {
   }
 
   /**
-   * Settles a LAN conflict: keeping the local version sends it as a forced
-   * change; either way the record's queued changes are dropped and the data
+   * Settles a LAN conflict: a choice that keeps anything of this side is sent
+   * as a forced change (with a base, the fields merged without question go
+   * with it); either way the record's queued changes are dropped and the data
    * refreshed. A forced change that cannot reach the host waits in the queue.
    */
-  async resoudreConflit(entree: EntreeConflit, choix: 'local' | 'distant'): Promise<void> {
+  async resoudreConflit(entree: EntreeConflit, choix: ChoixConflit): Promise<void> {
     this.changerFile(retirerChangementsFiche(this.e.file, entree.table, entree.id));
     const token = this.e.token;
-    if (choix === 'local' && token) {
+    const record = ficheChoisie(entree, entree.local, choix) as Fiche;
+    // With a base, this side's changes merged without question go even when the other side wins the rest.
+    const aEnvoyer = entree.base ? !memesValeurs(record, entree.distant) : choix !== 'distant';
+    if (aEnvoyer && token) {
       const c: ChangementEnAttente = {
         op_uuid: nouvelUuid(),
         type: 'upsert',
         table: entree.table,
-        record: entree.local as Fiche,
+        record,
         base_version: Number(entree.distant.version_enregistrement) || 0,
+        base: entree.distant,
         cree_le: this.maintenant(),
         compte_id: this.e.compte?.id,
       };
-      const { compte_id: _auteur, ...envoi } = c;
-      const r = await this.d.api.changer({ ...envoi, force: true }, token);
-      if (r.revoque === true) {
-        await this.terminer(texte(r.erreur) || MESSAGES_CLIENT.revoqueEnvoi, false);
+      const remplace = groupesImposes(entree, choix);
+      if (remplace.length > 0) c.remplace = remplace;
+      const { r } = await this.envoyerFusionne(c, token, true);
+      if (!r.ok && r.motif === 'revoque') {
+        await this.terminer(r.erreur || MESSAGES_CLIENT.revoqueEnvoi, false);
         return;
       }
-      if (r.horsLigne === true) this.mettreEnFile(c);
+      if (!r.ok && r.motif === 'horsLigne') this.mettreEnFile(c);
     }
     await this.rafraichir();
   }

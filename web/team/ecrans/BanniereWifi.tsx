@@ -5,6 +5,7 @@ import { useState } from 'react';
 import { libelleRole } from '../../core/roles';
 import { MESSAGES_CLIENT, type SessionClientLan } from '../client/session-client';
 import { useEtatClient } from './contexte-equipe';
+import { AvisRemplacements } from './AvisRemplacements';
 
 export function BanniereWifi({ client }: { client: SessionClientLan }) {
   const etat = useEtatClient(client);
@@ -12,41 +13,51 @@ export function BanniereWifi({ client }: { client: SessionClientLan }) {
   if (!etat?.compte) return null;
   const n = etat.file.length;
   return (
-    <div
-      className={`zephal-banniere-wifi${etat.enLigne ? '' : ' hors-ligne'}${details ? ' details-ouverts' : ''}`}
-      data-testid="banniere-wifi-secondaire"
-      role="status"
-    >
-      <button
-        type="button"
-        className="zephal-banniere-wifi-resume"
-        data-testid="banniere-wifi-details"
-        aria-expanded={details}
-        title="Afficher le compte connecté"
-        onClick={() => setDetails((d) => !d)}
+    <>
+      <div
+        className={`zephal-banniere-wifi${etat.enLigne ? '' : ' hors-ligne'}${details ? ' details-ouverts' : ''}`}
+        data-testid="banniere-wifi-secondaire"
+        role="status"
       >
-        <span data-testid="statut-wifi-secondaire">{etat.enLigne ? 'Connecté au Wi-Fi équipe' : 'Hors ligne (brouillons locaux actifs)'}</span>
-        <span className="zephal-banniere-wifi-compte">{` · ${etat.compte.nom_complet || etat.compte.identifiant} (${libelleRole(etat.compte.role)})`}</span>
-        {n > 0 && (
-          <>
-            {' '}
-            <strong data-testid="compteur-brouillons-wifi">· {n} opération(s) en attente</strong>
-          </>
-        )}
-      </button>
-      <span className="zephal-banniere-wifi-actions">
-        <button type="button" className="zephal-btn" data-testid="btn-sync-wifi-maintenant" onClick={() => void client.synchroniser()}>
-          Synchroniser
-        </button>
         <button
           type="button"
-          className="zephal-btn"
-          data-testid="btn-deconnexion-wifi"
-          onClick={() => void client.terminer(MESSAGES_CLIENT.deconnexion, true)}
+          className="zephal-banniere-wifi-resume"
+          data-testid="banniere-wifi-details"
+          aria-expanded={details}
+          title="Afficher le compte connecté"
+          onClick={() => setDetails((d) => !d)}
         >
-          Déconnexion
+          <span data-testid="statut-wifi-secondaire">
+            {etat.enLigne ? 'Connecté au Wi-Fi équipe' : 'Hors ligne (brouillons locaux actifs)'}
+          </span>
+          <span className="zephal-banniere-wifi-compte">{` · ${etat.compte.nom_complet || etat.compte.identifiant} (${libelleRole(etat.compte.role)})`}</span>
+          {n > 0 && (
+            <>
+              {' '}
+              <strong data-testid="compteur-brouillons-wifi">· {n} opération(s) en attente</strong>
+            </>
+          )}
         </button>
-      </span>
-    </div>
+        <span className="zephal-banniere-wifi-actions">
+          <button
+            type="button"
+            className="zephal-btn"
+            data-testid="btn-sync-wifi-maintenant"
+            onClick={() => void client.synchroniser()}
+          >
+            Synchroniser
+          </button>
+          <button
+            type="button"
+            className="zephal-btn"
+            data-testid="btn-deconnexion-wifi"
+            onClick={() => void client.terminer(MESSAGES_CLIENT.deconnexion, true)}
+          >
+            Déconnexion
+          </button>
+        </span>
+      </div>
+      <AvisRemplacements avis={etat.avis} effacer={() => client.effacerAvis()} />
+    </>
   );
 }

@@ -3,7 +3,7 @@
 import { useMemo } from 'react';
 import { Icone } from '../../core/Icone';
 import { IDENTITE_PRODUIT } from '../../core/identite';
-import { ouvrirWhatsApp } from '../../documents/whatsapp';
+import { ouvrirWhatsApp } from '../../core/services/whatsapp';
 import { messageInvitation, type Invitation } from '../invitations';
 import { encoderQrSvg } from '../qr/encoderQrSvg';
 
@@ -55,7 +55,10 @@ export function BlocInvitation({
           Code d'invitation 15 minutes : <strong data-testid="code-invitation-genere">{invitation.code}</strong>
         </p>
         <p>
-          Lien exact : <span className="zephal-lien-invitation" data-testid="lien-invitation-genere">{invitation.lien_local}</span>
+          Lien exact :{' '}
+          <span className="zephal-lien-invitation" data-testid="lien-invitation-genere">
+            {invitation.lien_local}
+          </span>
         </p>
         <pre className="zephal-message-invitation">{texte}</pre>
         <div className="zephal-actions">
@@ -64,7 +67,9 @@ export function BlocInvitation({
             className="zephal-btn"
             onClick={async () => {
               afficherMessage(
-                (await copierTexte(invitation.lien_local)) ? "Lien d'invitation exact copié dans le presse-papiers." : MESSAGE_COPIE_IMPOSSIBLE,
+                (await copierTexte(invitation.lien_local))
+                  ? "Lien d'invitation exact copié dans le presse-papiers."
+                  : MESSAGE_COPIE_IMPOSSIBLE,
               );
             }}
           >
@@ -75,7 +80,11 @@ export function BlocInvitation({
             type="button"
             className="zephal-btn"
             onClick={async () => {
-              afficherMessage((await copierTexte(texte)) ? "Message d'invitation copié dans le presse-papiers." : MESSAGE_COPIE_IMPOSSIBLE);
+              afficherMessage(
+                (await copierTexte(texte))
+                  ? "Message d'invitation copié dans le presse-papiers."
+                  : MESSAGE_COPIE_IMPOSSIBLE,
+              );
             }}
           >
             <Icone nom="copier" />
@@ -97,7 +106,13 @@ export function BlocInvitation({
         </div>
       </div>
       <figure className="zephal-qr-invitation">
-        <img src={qr} width={176} height={176} alt={`QR Code invitation ${invitation.code}`} data-testid="qr-invitation-wifi" />
+        <img
+          src={qr}
+          width={176}
+          height={176}
+          alt={`QR Code invitation ${invitation.code}`}
+          data-testid="qr-invitation-wifi"
+        />
         <figcaption>Scanner pour rejoindre</figcaption>
       </figure>
     </section>

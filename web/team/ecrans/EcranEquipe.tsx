@@ -4,11 +4,16 @@ import { useCallback, useEffect, useState, type ChangeEvent, type FormEvent } fr
 import { obtenirBaseLocale } from '../../core/db';
 import { Icone } from '../../core/Icone';
 import { useShell } from '../../core/ecran/contexte';
-import { base64DepuisTexte } from '../../documents/base64';
-import { enregistrerFichier } from '../../documents/livraison';
+import { base64DepuisTexte } from '../../core/services/base64';
+import { enregistrerFichier } from '../../core/services/livraison';
 import type { Compte } from '../../core/compte';
 import { CHOIX_ROLES_COLLABORATEUR } from '../../core/roles';
-import { indicatifWhatsApp, NOM_WIFI_PAR_DEFAUT, ROLE_COLLABORATEUR_PAR_DEFAUT, telephoneApresChangementPays } from '../collaborateurs';
+import {
+  indicatifWhatsApp,
+  NOM_WIFI_PAR_DEFAUT,
+  ROLE_COLLABORATEUR_PAR_DEFAUT,
+  telephoneApresChangementPays,
+} from '../collaborateurs';
 import { MESSAGE_ROLE_EQUIPE, operationsEquipe as op } from '../operations-autorisees';
 import { BlocInvitation } from './BlocInvitation';
 import { CartePartage } from './CartePartage';
@@ -67,7 +72,13 @@ export function EcranEquipe() {
     if (!shell.droits.peutGererEquipe || shell.clientLan) return afficher(MESSAGE_ROLE_EQUIPE);
     setOccupe(true);
     try {
-      const r = await op.creerCollaborateur(acteur, base, { nomComplet, identifiant, motDePasse, pin, role, telephone }, shell.utilisateur, partage.adresseBase());
+      const r = await op.creerCollaborateur(
+        acteur,
+        base,
+        { nomComplet, identifiant, motDePasse, pin, role, telephone },
+        shell.utilisateur,
+        partage.adresseBase(),
+      );
       if (!r.ok) return afficher(r.message);
       partage.prendreInvitations(r.invitations, r.invitation);
       setNomComplet('');
@@ -93,7 +104,8 @@ export function EcranEquipe() {
       afficher(MESSAGE_ERREUR_EQUIPE);
     }
   };
-  const avecAvertissementLien = (message: string) => (partage.partageActif() ? message : `${message} ${MESSAGE_LIEN_APRES_PARTAGE}`);
+  const avecAvertissementLien = (message: string) =>
+    partage.partageActif() ? message : `${message} ${MESSAGE_LIEN_APRES_PARTAGE}`;
 
   const inviter = (compte: Compte) =>
     protege(async () => {
@@ -127,7 +139,9 @@ export function EcranEquipe() {
 
   const exporter = () =>
     protege(async () => {
-      const r = await op.exporterPaquet(acteur, base, async (nom, type, texte) => enregistrerFichier(nom, type, base64DepuisTexte(texte), false));
+      const r = await op.exporterPaquet(acteur, base, async (nom, type, texte) =>
+        enregistrerFichier(nom, type, base64DepuisTexte(texte), false),
+      );
       afficher(r.message);
     });
 
@@ -164,11 +178,22 @@ export function EcranEquipe() {
         <div className="zephal-grille-equipe">
           <label className="zephal-field">
             <span className="zephal-label">Nom complet *</span>
-            <input className="zephal-input" data-testid="collab-nom" value={nomComplet} onChange={(e) => setNomComplet(e.target.value)} />
+            <input
+              className="zephal-input"
+              data-testid="collab-nom"
+              value={nomComplet}
+              onChange={(e) => setNomComplet(e.target.value)}
+            />
           </label>
           <label className="zephal-field">
             <span className="zephal-label">Identifiant *</span>
-            <input className="zephal-input" data-testid="collab-id" autoCapitalize="none" value={identifiant} onChange={(e) => setIdentifiant(e.target.value)} />
+            <input
+              className="zephal-input"
+              data-testid="collab-id"
+              autoCapitalize="none"
+              value={identifiant}
+              onChange={(e) => setIdentifiant(e.target.value)}
+            />
           </label>
           <label className="zephal-field">
             <span className="zephal-label">Mot de passe *</span>
@@ -197,7 +222,12 @@ export function EcranEquipe() {
           </label>
           <label className="zephal-field">
             <span className="zephal-label">Rôle</span>
-            <select className="zephal-select" data-testid="collab-role" value={role} onChange={(e) => setRole(e.target.value)}>
+            <select
+              className="zephal-select"
+              data-testid="collab-role"
+              value={role}
+              onChange={(e) => setRole(e.target.value)}
+            >
               {CHOIX_ROLES_COLLABORATEUR.map((r) => (
                 <option key={r.valeur} value={r.valeur}>
                   {r.libelle}
@@ -207,11 +237,22 @@ export function EcranEquipe() {
           </label>
           <label className="zephal-field">
             <span className="zephal-label">N° WhatsApp</span>
-            <input className="zephal-input" data-testid="collab-whatsapp" inputMode="tel" value={telephone} onChange={(e) => setTelephone(e.target.value)} />
+            <input
+              className="zephal-input"
+              data-testid="collab-whatsapp"
+              inputMode="tel"
+              value={telephone}
+              onChange={(e) => setTelephone(e.target.value)}
+            />
           </label>
           <label className="zephal-field">
             <span className="zephal-label">Nom Wi-Fi</span>
-            <input className="zephal-input" data-testid="collab-wifi" value={wifi} onChange={(e) => setWifi(e.target.value)} />
+            <input
+              className="zephal-input"
+              data-testid="collab-wifi"
+              value={wifi}
+              onChange={(e) => setWifi(e.target.value)}
+            />
           </label>
         </div>
         <div className="zephal-actions">
@@ -256,7 +297,12 @@ export function EcranEquipe() {
       <section className="zephal-card zephal-carte-equipe">
         <h3 className="zephal-carte-titre">Paquets de synchronisation</h3>
         <div className="zephal-actions">
-          <button type="button" className="zephal-btn" data-testid="btn-exporter-paquet-sync" onClick={() => void exporter()}>
+          <button
+            type="button"
+            className="zephal-btn"
+            data-testid="btn-exporter-paquet-sync"
+            onClick={() => void exporter()}
+          >
             <Icone nom="exporter" />
             Exporter paquet sync (.json)
           </button>

@@ -16,7 +16,7 @@ export function TableComptes({
   return (
     <section className="zephal-card zephal-carte-equipe">
       <h3 className="zephal-carte-titre">Comptes de l'équipe</h3>
-      <div className="zephal-table-equipe">
+      <div className="zephal-table-equipe" tabIndex={0} role="region" aria-label="Comptes de l'équipe">
         <table data-testid="table-comptes-equipe">
           <thead>
             <tr>
@@ -46,7 +46,11 @@ export function TableComptes({
                     )}
                   </td>
                   <td>
-                    {c.actif === true ? <span className="zephal-badge vert">Actif</span> : <span className="zephal-badge rouge">Révoqué</span>}
+                    {c.actif === true ? (
+                      <span className="zephal-badge vert">Actif</span>
+                    ) : (
+                      <span className="zephal-badge rouge">Révoqué</span>
+                    )}
                   </td>
                   <td className="zephal-actions-ligne">
                     {maitre ? (

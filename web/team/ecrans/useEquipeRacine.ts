@@ -11,6 +11,7 @@ import { resoudreConflit } from '../../data/resolution';
 import type { EntreeConflit } from '../../data/sync-comparaison';
 import { demarrerVeille } from '../../security/inactivite';
 import { ApiClientLan } from '../client/api';
+import { AttenteRevision, pauseAnnulable } from '../client/attente-revision';
 import { detecterPage } from '../client/detection';
 import { MESSAGES_CLIENT, SessionClientLan } from '../client/session-client';
 import { ControlePartage } from '../hote/controle-partage';
@@ -60,10 +61,11 @@ export function useEquipeRacine(options: OptionsEquipeRacine) {
       structure: () => o.current.structure(),
       surComptes: () => o.current.rafraichirComptes(),
       surFiches: () => o.current.recompter(),
+      ajouterConflits: (entrees) => conflits.ajouter(entrees),
     });
     await p.demarrer();
     setPartage(p);
-  }, []);
+  }, [conflits]);
 
   useEffect(() => () => partage?.arreter(), [partage]);
 
@@ -71,7 +73,26 @@ export function useEquipeRacine(options: OptionsEquipeRacine) {
   const sessionClient = client !== null && etatClient?.compte != null;
   useEffect(() => {
     if (!client || !sessionClient) return;
-    const minuteur = setInterval(() => void client.synchroniser(), PERIODE_CLIENT_MS);
+    // Changes on the host come through the held request; the timer is the fallback when it fails.
+    const attente = new AttenteRevision({
+      token: () => client.etat.token,
+      revision: () => client.revisionConnue,
+      attendre: (token, revision, signal) => client.api.attendreRevision(token, revision, signal),
+      rafraichir: () => client.rafraichir(),
+      pause: pauseAnnulable,
+      maintenant: () => Date.now(),
+    });
+    attente.demarrer();
+    const minuteur = setInterval(
+      () => void client.synchroniser({ sansRafraichir: attente.saine() && client.etat.enLigne }),
+      PERIODE_CLIENT_MS,
+    );
+    // The browser says at once when the Wi-Fi goes or comes back: the status follows without
+    // waiting for the next request, and a return synchronises (queued changes, fresh tables).
+    const horsLigne = () => client.signalerHorsLigne();
+    const enLigne = () => void client.synchroniser();
+    window.addEventListener('offline', horsLigne);
+    window.addEventListener('online', enLigne);
     const arreterVeille = demarrerVeille({
       appareil: 'client_lan',
       fenetre: window,
@@ -80,6 +101,9 @@ export function useEquipeRacine(options: OptionsEquipeRacine) {
     });
     return () => {
       clearInterval(minuteur);
+      attente.arreter();
+      window.removeEventListener('offline', horsLigne);
+      window.removeEventListener('online', enLigne);
       arreterVeille();
     };
   }, [client, sessionClient]);
@@ -97,7 +121,10 @@ export function useEquipeRacine(options: OptionsEquipeRacine) {
     [client, partage, conflits],
   );
 
-  const valeur: ValeurEquipe = useMemo(() => ({ partage, client, conflits, resoudre }), [partage, client, conflits, resoudre]);
+  const valeur: ValeurEquipe = useMemo(
+    () => ({ partage, client, conflits, resoudre }),
+    [partage, client, conflits, resoudre],
+  );
 
   /** The header's padlock and the menus' "Déconnexion Wi-Fi" on a LAN client. */
   const deconnecterClient = useCallback(() => void client?.terminer(MESSAGES_CLIENT.deconnexion, true), [client]);

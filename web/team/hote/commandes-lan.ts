@@ -2,6 +2,7 @@
 // text; each wrapper parses it. Without the desktop bridge (the application
 // previewed in a browser) they answer the documented fallbacks.
 import { hotePresent, invoquerHote } from '../../core/hote';
+import type { Resultat } from '../../core/resultat';
 
 /** A collaborator's session as the host reports it; `token` is the SHA-256 of the real token. */
 export interface SessionLan {
@@ -24,12 +25,22 @@ export interface StatutServeur {
   url_base: string;
   sessions: SessionLan[];
   revision: number;
+  /** Milliseconds during which the host refuses every join code (too many wrong ones); 0 otherwise. */
+  rejoindre_refuse_ms: number;
 }
 
 export const PORT_LAN = 47820;
 
 export function statutParDefaut(): StatutServeur {
-  return { actif: false, ip: '127.0.0.1', port: PORT_LAN, url_base: '', sessions: [], revision: 0 };
+  return {
+    actif: false,
+    ip: '127.0.0.1',
+    port: PORT_LAN,
+    url_base: '',
+    sessions: [],
+    revision: 0,
+    rejoindre_refuse_ms: 0,
+  };
 }
 
 /** A change queued by the host for the main device. */
@@ -40,6 +51,10 @@ export interface MutationLan {
   record?: unknown;
   id?: unknown;
   utilisateur?: unknown;
+  /** The host's record this change was accepted over (absent for a new record, or from an older host). */
+  base?: unknown;
+  /** Fields where the collaborator, in a conflict, kept his value over this device's. */
+  remplace?: unknown;
 }
 
 export interface DocumentTirage {
@@ -48,18 +63,24 @@ export interface DocumentTirage {
   invitations_maj: unknown[] | null;
   sessions?: SessionLan[];
   revision?: number;
+  rejoindre_refuse_ms?: number;
 }
 
-export type Resultat<T> = { ok: true; valeur: T } | { ok: false; erreur: string };
+export type { Resultat };
 
 function objet(texte: unknown): Record<string, unknown> | null {
   try {
     const valeur: unknown = typeof texte === 'string' ? JSON.parse(texte) : texte;
-    return typeof valeur === 'object' && valeur !== null && !Array.isArray(valeur) ? (valeur as Record<string, unknown>) : null;
+    return typeof valeur === 'object' && valeur !== null && !Array.isArray(valeur)
+      ? (valeur as Record<string, unknown>)
+      : null;
   } catch {
     return null;
   }
 }
+
+const dureeRefus = (v: unknown): number | undefined =>
+  typeof v === 'number' && Number.isFinite(v) && v >= 0 ? v : undefined;
 
 /** A status document read defensively: every missing or malformed key takes its default. */
 export function lireStatut(valeur: unknown): StatutServeur {
@@ -73,6 +94,7 @@ export function lireStatut(valeur: unknown): StatutServeur {
     url_base: typeof o.url_base === 'string' ? o.url_base : d.url_base,
     sessions: Array.isArray(o.sessions) ? (o.sessions as SessionLan[]) : [],
     revision: typeof o.revision === 'number' ? o.revision : d.revision,
+    rejoindre_refuse_ms: dureeRefus(o.rejoindre_refuse_ms) ?? 0,
   };
 }
 
@@ -128,6 +150,7 @@ export async function tirerMutations(): Promise<DocumentTirage | null> {
     invitations_maj: Array.isArray(o.invitations_maj) ? o.invitations_maj : null,
     sessions: Array.isArray(o.sessions) ? (o.sessions as SessionLan[]) : undefined,
     revision: typeof o.revision === 'number' ? o.revision : undefined,
+    rejoindre_refuse_ms: dureeRefus(o.rejoindre_refuse_ms),
   };
 }
 

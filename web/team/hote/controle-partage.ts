@@ -1,13 +1,16 @@
 // The main device's control of its LAN host and the team state that outlives
 // the team screen: server status, invitations in memory, the current
-// invitation, the screen's message line. It runs the 2-second pull cycle while
-// sharing is active, and a cycle at once after any local write. No React here.
+// invitation, the screen's message line. While sharing is active it runs a pull
+// cycle as soon as the host says a collaborator's change waits, at once after
+// any local write, and every 2 seconds as the fallback. No React here.
 import { CLES_PARAMETRES, type BaseLocale } from '../../core/db';
 import type { Structure } from '../../core/parametres/structure';
 import { ACTIONS_JOURNAL, CIBLES_JOURNAL } from '../../core/journal/journal-actions';
 import { ajouterJournal } from '../../core/journal/journal';
+import { ecouterHote, EVENEMENTS_HOTE } from '../../core/hote';
 import { INDICATIF_PAR_DEFAUT, indicatifWhatsApp } from '../collaborateurs';
 import { lienInvitation, type Invitation } from '../invitations';
+import { AVIS_MAX } from '../avis-remplacement';
 import { lireInvitations } from '../operations-equipe';
 import {
   arreterServeur,
@@ -22,6 +25,7 @@ import {
   type StatutServeur,
 } from './commandes-lan';
 import { CycleTirage, type IssueCycle } from './cycle-tirage';
+import type { EntreeConflit } from '../../data/sync-comparaison';
 import { suivreEcritures, type MarqueEcriture } from './marque-ecriture';
 import { ConstructeurSnapshot } from './snapshot-lecture';
 
@@ -46,6 +50,8 @@ export interface EtatPartage {
   versionComptes: number;
   /** Increased whenever collaborators' changes were applied (an open module list reloads). */
   versionFiches: number;
+  /** Values this device saved that a collaborator replaced, said until the owner dismisses them. */
+  avis: readonly string[];
 }
 
 export interface DependancesPartage {
@@ -59,7 +65,11 @@ export interface DependancesPartage {
   surComptes(): void;
   /** Records were written by collaborators: recount. */
   surFiches(): void;
+  /** A collaborator's change and this device's both changed the same fields. */
+  ajouterConflits?(entrees: EntreeConflit[]): void;
   minuterie?: { setInterval(f: () => void, ms: number): unknown; clearInterval(id: unknown): void };
+  /** Subscribes to the host's wake-up (a collaborator's change waits); returns the unsubscription. */
+  ecouterReveil?: (rappel: () => void) => () => void;
 }
 
 const minuterieSysteme = {
@@ -75,12 +85,14 @@ export class ControlePartage {
     message: '',
     versionComptes: 0,
     versionFiches: 0,
+    avis: [],
   };
   private readonly abonnes = new Set<() => void>();
   private readonly marque: MarqueEcriture;
   private readonly cycleTirage: CycleTirage;
   private readonly constructeur: ConstructeurSnapshot;
   private minuteur: unknown = null;
+  private arreterReveil: (() => void) | null = null;
   /** A cycle was asked for while one ran. */
   private rattrapage = false;
   /** "{dial code} " of the organisation's country as known at start-up, preset in the creation form. */
@@ -110,7 +122,9 @@ export class ControlePartage {
         this.changer({ versionFiches: this.e.versionFiches + 1 });
         d.surFiches();
       },
-      surStatut: (sessions, revision) => this.prendreStatut(sessions, revision),
+      surConflits: (entrees) => d.ajouterConflits?.(entrees),
+      surAvis: (avis) => this.changer({ avis: [...this.e.avis, ...avis].slice(-AVIS_MAX) }),
+      surStatut: (sessions, revision, refus) => this.prendreStatut(sessions, revision, refus),
     });
   }
 
@@ -126,6 +140,10 @@ export class ControlePartage {
   private changer(partiel: Partial<EtatPartage>): void {
     this.e = { ...this.e, ...partiel };
     for (const a of [...this.abonnes]) a();
+  }
+
+  effacerAvis(): void {
+    if (this.e.avis.length > 0) this.changer({ avis: [] });
   }
 
   definirMessage(message: string): void {
@@ -178,24 +196,42 @@ export class ControlePartage {
     else this.arreterMinuteur();
   }
 
-  private prendreStatut(sessions: SessionLan[] | undefined, revision: number | undefined): void {
+  private prendreStatut(
+    sessions: SessionLan[] | undefined,
+    revision: number | undefined,
+    refusMs: number | undefined,
+  ): void {
     const actuel = this.e.statut;
     const nouvellesSessions = sessions ?? actuel.sessions;
     const nouvelleRevision = revision ?? actuel.revision;
+    // Shown in whole minutes: the screen changes once a minute at most.
+    const minutes = (ms: number) => Math.ceil(ms / 60_000);
+    const nouveauRefus = refusMs ?? actuel.rejoindre_refuse_ms;
     // An idle cycle every 2 seconds must not re-render the screen for nothing.
-    if (nouvelleRevision === actuel.revision && JSON.stringify(nouvellesSessions) === JSON.stringify(actuel.sessions)) return;
-    this.changer({ statut: { ...actuel, sessions: nouvellesSessions, revision: nouvelleRevision } });
+    if (
+      nouvelleRevision === actuel.revision &&
+      minutes(nouveauRefus) === minutes(actuel.rejoindre_refuse_ms) &&
+      JSON.stringify(nouvellesSessions) === JSON.stringify(actuel.sessions)
+    )
+      return;
+    this.changer({
+      statut: { ...actuel, sessions: nouvellesSessions, revision: nouvelleRevision, rejoindre_refuse_ms: nouveauRefus },
+    });
   }
 
   private demarrerMinuteur(): void {
     if (this.minuteur !== null) return;
     this.minuteur = this.minuterie.setInterval(() => void this.cycle(), PERIODE_TIRAGE_MS);
+    const ecouter = this.d.ecouterReveil ?? ((rappel) => ecouterHote(EVENEMENTS_HOTE.mutationsWifi, rappel));
+    this.arreterReveil = ecouter(() => void this.cycle());
   }
 
   private arreterMinuteur(): void {
     if (this.minuteur === null) return;
     this.minuterie.clearInterval(this.minuteur);
     this.minuteur = null;
+    this.arreterReveil?.();
+    this.arreterReveil = null;
   }
 
   /**
@@ -235,7 +271,13 @@ export class ControlePartage {
         if (!r.ok) return this.definirMessage(MESSAGES_PARTAGE.echec(r.erreur));
         this.appliquerStatut(statutParDefaut());
         this.cycleTirage.prendreRevisionPubliee(null);
-        await ajouterJournal(this.d.base, this.d.utilisateur(), ACTIONS_JOURNAL.ARRET_WIFI_LOCAL, CIBLES_JOURNAL.SERVEUR_LAN, 'arrete');
+        await ajouterJournal(
+          this.d.base,
+          this.d.utilisateur(),
+          ACTIONS_JOURNAL.ARRET_WIFI_LOCAL,
+          CIBLES_JOURNAL.SERVEUR_LAN,
+          'arrete',
+        );
         this.definirMessage(MESSAGES_PARTAGE.arrete);
         return;
       }
@@ -258,7 +300,13 @@ export class ControlePartage {
         });
       }
       this.appliquerStatut(statut);
-      await ajouterJournal(this.d.base, this.d.utilisateur(), ACTIONS_JOURNAL.DEMARRAGE_WIFI_LOCAL, statut.url_base, 'actif');
+      await ajouterJournal(
+        this.d.base,
+        this.d.utilisateur(),
+        ACTIONS_JOURNAL.DEMARRAGE_WIFI_LOCAL,
+        statut.url_base,
+        'actif',
+      );
       this.definirMessage(MESSAGES_PARTAGE.actif(statut.url_base));
     } catch (erreur) {
       this.definirMessage(MESSAGES_PARTAGE.echec(erreur instanceof Error ? erreur.message : String(erreur)));

@@ -2,9 +2,9 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { CLES_META, enregistrerFiche, lireTombstones, type BaseLocale } from '../../core/db';
 import { creerInvitation, type Invitation } from '../invitations';
 import type { DocumentTirage, MutationLan } from './commandes-lan';
-import { CLE_LOT_EN_ATTENTE, CycleTirage, lireLotEnAttente } from './cycle-tirage';
+import { CLE_LOT_EN_ATTENTE, CycleTirage, lireLotEnAttente, type DependancesCycle } from './cycle-tirage';
 import { simulerPanneJournal } from '../../core/db/panne-de-test';
-import { nouvelleBaseEquipe } from './base-equipe-de-test';
+import { nouvelleBaseDeTest } from '../../core/db/base-de-test';
 import { suivreEcritures, type MarqueEcriture } from './marque-ecriture';
 import { ConstructeurSnapshot, construireSnapshotJson } from './snapshot-lecture';
 
@@ -27,10 +27,21 @@ interface Doc {
 }
 let invitationsMemoire: Invitation[];
 let cycle: CycleTirage;
+let dependances: DependancesCycle;
 const rappels = { comptes: 0, fiches: 0, statut: [] as unknown[] };
 
-const vide = (): DocumentTirage => ({ mutations: [], comptes_maj: null, invitations_maj: null, sessions: [], revision: 3 });
-const tirage = (mutations: MutationLan[], autres: Partial<DocumentTirage> = {}): DocumentTirage => ({ ...vide(), mutations, ...autres });
+const vide = (): DocumentTirage => ({
+  mutations: [],
+  comptes_maj: null,
+  invitations_maj: null,
+  sessions: [],
+  revision: 3,
+});
+const tirage = (mutations: MutationLan[], autres: Partial<DocumentTirage> = {}): DocumentTirage => ({
+  ...vide(),
+  mutations,
+  ...autres,
+});
 const upsert = (id: string, op: string, auteur = 'awa', table = TABLE): MutationLan => ({
   op_uuid: op,
   type: 'upsert',
@@ -40,7 +51,7 @@ const upsert = (id: string, op: string, auteur = 'awa', table = TABLE): Mutation
 });
 
 beforeEach(async () => {
-  base = nouvelleBaseEquipe();
+  base = nouvelleBaseDeTest();
   await base.open();
   marque = suivreEcritures(base);
   tirages = [];
@@ -54,7 +65,7 @@ beforeEach(async () => {
   rappels.comptes = 0;
   rappels.fiches = 0;
   rappels.statut = [];
-  cycle = new CycleTirage({
+  dependances = {
     base,
     marque,
     tirer: async () => tirages.shift() ?? vide(),
@@ -77,7 +88,8 @@ beforeEach(async () => {
       publies.push(json);
       envois.push('delta');
       const delta = JSON.parse(json);
-      if (!publicationOk || hote.doc === null || delta.base_revision !== hote.revision) return { ok: false, revision: 0 };
+      if (!publicationOk || hote.doc === null || delta.base_revision !== hote.revision)
+        return { ok: false, revision: 0 };
       appliquerDelta(hote.doc, delta);
       return { ok: true, revision: ++hote.revision };
     },
@@ -87,14 +99,16 @@ beforeEach(async () => {
     },
     surFichesAppliquees: () => rappels.fiches++,
     surStatut: (sessions, revision) => rappels.statut.push([sessions, revision]),
-  });
+  };
+  cycle = new CycleTirage(dependances);
 });
 afterEach(() => {
   marque.arreter();
   base.close();
 });
 
-const journal = async () => (await base.journal.orderBy('horodatage').toArray()).map((e) => [e.utilisateur, e.action, e.cible]);
+const journal = async () =>
+  (await base.journal.orderBy('horodatage').toArray()).map((e) => [e.utilisateur, e.action, e.cible]);
 const dernierSnapshot = () => hote.doc!;
 
 interface Delta {
@@ -115,7 +129,8 @@ function appliquerDelta(doc: Doc, delta: Delta) {
       else doc.tables[t].push(f);
     }
   }
-  for (const [t, ids] of Object.entries(delta.supprimees ?? {})) doc.tables[t] = doc.tables[t].filter((x) => !ids.includes(x.id));
+  for (const [t, ids] of Object.entries(delta.supprimees ?? {}))
+    doc.tables[t] = doc.tables[t].filter((x) => !ids.includes(x.id));
 }
 
 /** A snapshot with each table sorted by id (a delta appends new records at the end). */
@@ -149,7 +164,27 @@ describe('pull cycle', () => {
     expect(await base.meta.get(CLE_LOT_EN_ATTENTE)).toBeUndefined();
     expect(rappels.fiches).toBe(1);
     expect(publies).toHaveLength(1);
-    expect(dernierSnapshot().tables[TABLE].map((f: { id: string }) => f.id).sort()).toEqual(['v1', 'v2']);
+    expect(
+      dernierSnapshot()
+        .tables[TABLE].map((f: { id: string }) => f.id)
+        .sort(),
+    ).toEqual(['v1', 'v2']);
+  });
+
+  it('tells the owner when a collaborator kept his value over one saved here', async () => {
+    const avis: string[][] = [];
+    const c = new CycleTirage({ ...dependances, surAvis: (a) => avis.push(a) });
+    await enregistrerFiche(base, TABLE, { id: 'v1', code_voyage: 'VOY-7', destination: 'Dakar' }, 'proprietaire');
+    const remplace = (op: string, valeur: unknown) => ({
+      ...upsert('v1', op),
+      record: { id: 'v1', code_voyage: 'VOY-7', destination: 'Accra' },
+      remplace: valeur,
+    });
+    tirages.push(
+      tirage([remplace('op-1', ['destination']), remplace('op-2', [3, '']), remplace('op-3', 'destination')]),
+    );
+    await c.executer();
+    expect(avis).toEqual([['Votre saisie a été remplacée par awa : « Pays / Ville cible » (Projet de voyage VOY-7).']]);
   });
 
   it('does not rebuild nor send a snapshot when nothing is new, and does after any local write', async () => {
@@ -173,11 +208,15 @@ describe('pull cycle', () => {
     const panne = { ecritures: 0, active: true };
     marque.arreter();
     base.close();
-    base = nouvelleBaseEquipe();
+    base = nouvelleBaseDeTest();
     simulerPanneJournal(base, () => panne.active && ++panne.ecritures === 2);
     marque = suivreEcritures(base);
     constructeur = new ConstructeurSnapshot(base);
-    cycle = new CycleTirage({ ...(cycle as unknown as { d: ConstructorParameters<typeof CycleTirage>[0] }).d, base, marque });
+    cycle = new CycleTirage({
+      ...(cycle as unknown as { d: ConstructorParameters<typeof CycleTirage>[0] }).d,
+      base,
+      marque,
+    });
     await cycle.executer();
     publies = [];
 
@@ -201,7 +240,12 @@ describe('pull cycle', () => {
   });
 
   it('skips what it cannot apply and leaves an already stored change as it is', async () => {
-    const stockee = await enregistrerFiche(base, TABLE, { id: 'v1', op_uuid: 'op-1', code_voyage: 'LOCAL' }, 'proprietaire');
+    const stockee = await enregistrerFiche(
+      base,
+      TABLE,
+      { id: 'v1', op_uuid: 'op-1', code_voyage: 'LOCAL' },
+      'proprietaire',
+    );
     tirages.push(
       tirage([
         upsert('v1', 'op-1'),
@@ -243,28 +287,60 @@ describe('pull cycle', () => {
   it("takes the host's credentials without undoing a revocation made meanwhile", async () => {
     await base.comptes.bulkPut([
       { id: 'p', identifiant: 'marie', role: 'proprietaire', actif: true },
-      { id: 'c1', identifiant: 'awa', role: 'operateur', actif: false, premier_acces: true, sel_hex: 'aa', pin_hash_hex: 'p1' },
+      {
+        id: 'c1',
+        identifiant: 'awa',
+        role: 'operateur',
+        actif: false,
+        premier_acces: true,
+        sel_hex: 'aa',
+        pin_hash_hex: 'p1',
+      },
     ]);
     tirages.push(
       tirage([], {
         comptes_maj: [
           { id: 'p', identifiant: 'marie', role: 'proprietaire', actif: true },
-          { id: 'c1', identifiant: 'awa', role: 'operateur', actif: true, premier_acces: false, sel_hex: 'bb', pin_hash_hex: 'p2', mot_de_passe_hash_hex: 'm2' },
+          {
+            id: 'c1',
+            identifiant: 'awa',
+            role: 'operateur',
+            actif: true,
+            premier_acces: false,
+            sel_hex: 'bb',
+            pin_hash_hex: 'p2',
+            mot_de_passe_hash_hex: 'm2',
+          },
         ],
       }),
     );
     await cycle.executer();
     expect(await base.comptes.get('c1')).toEqual({
-      id: 'c1', identifiant: 'awa', role: 'operateur', actif: false, premier_acces: false, sel_hex: 'bb', pin_hash_hex: 'p2', mot_de_passe_hash_hex: 'm2',
+      id: 'c1',
+      identifiant: 'awa',
+      role: 'operateur',
+      actif: false,
+      premier_acces: false,
+      sel_hex: 'bb',
+      pin_hash_hex: 'p2',
+      mot_de_passe_hash_hex: 'm2',
     });
     expect(rappels.comptes).toBe(1);
-    expect((dernierSnapshot().comptes as Array<{ id: string; actif: boolean }>).find((c) => c.id === 'c1')!.actif).toBe(false);
+    expect((dernierSnapshot().comptes as Array<{ id: string; actif: boolean }>).find((c) => c.id === 'c1')!.actif).toBe(
+      false,
+    );
   });
 
   it("takes the host's invitation statuses and keeps invitations created meanwhile", async () => {
     const T = Date.parse('2026-03-02T10:00:00.000Z');
     const ancienne = creerInvitation({ id: 'c1', identifiant: 'awa', nom_complet: 'Awa' }, '', 'http://h', T, '111111');
-    const nouvelle = creerInvitation({ id: 'c2', identifiant: 'paul', nom_complet: 'Paul' }, '', 'http://h', T + 5, '222222');
+    const nouvelle = creerInvitation(
+      { id: 'c2', identifiant: 'paul', nom_complet: 'Paul' },
+      '',
+      'http://h',
+      T + 5,
+      '222222',
+    );
     await base.meta.put({ cle: CLES_META.INVITATIONS, valeur: [nouvelle, ancienne] });
     tirages.push(tirage([], { invitations_maj: [{ ...ancienne, statut: 'reservee' }] }));
     await cycle.executer();
@@ -285,7 +361,9 @@ describe('publication', () => {
       { id: 'b', op_uuid: 'op-b', code_voyage: 'B', version_enregistrement: 1, est_formation: false },
     ] as never);
     expect(await cycle.executer()).toBe('publie');
-    tirages.push(tirage([upsert('v1', 'op-1'), { op_uuid: 'op-2', type: 'delete', table: TABLE, id: 'a', utilisateur: 'paul' }]));
+    tirages.push(
+      tirage([upsert('v1', 'op-1'), { op_uuid: 'op-2', type: 'delete', table: TABLE, id: 'a', utilisateur: 'paul' }]),
+    );
     expect(await cycle.executer()).toBe('publie');
     await enregistrerFiche(base, 'sante_bagages', { id: 's1' }, 'proprietaire');
     await enregistrerFiche(base, TABLE, { id: 'b' }, 'proprietaire', true); // now a training record: withdrawn

@@ -11,19 +11,17 @@
 // the revision that one produced) and falls back to the full snapshot when
 // there is no last one (start, reload, a failure) or when the host refuses the
 // delta because it did not receive that revision.
-import {
-  CLES_META,
-  enregistrerFiche,
-  supprimerFiches,
-  type BaseLocale,
-  type LigneIdentifiee,
-} from '../../core/db';
+import { CLES_META, supprimerFiches, type BaseLocale, type LigneIdentifiee } from '../../core/db';
 import { UTILISATEUR_LAN_PAR_DEFAUT } from '../../core/journal/journal-actions';
 import { estTableModule } from '../../core/catalogue';
 import { lireListeInvitations, type Invitation } from '../invitations';
 import type { DocumentTirage, MutationLan, ResultatPublication, SessionLan } from './commandes-lan';
 import { comptesAEcrire, fusionnerInvitations } from './fusion';
+import { appliquerUpsertLan } from './fusion-mutation';
+import type { EntreeConflit } from '../../data/sync-comparaison';
 import type { MarqueEcriture } from './marque-ecriture';
+import { estObjet } from '../../core/valeurs-lues';
+import { avisRemplacement } from '../avis-remplacement';
 
 export const CLE_LOT_EN_ATTENTE = 'mutations_lan_en_attente';
 
@@ -42,13 +40,16 @@ export interface DependancesCycle {
   surInvitations(liste: Invitation[]): void;
   /** At least one change was applied: recount the records. */
   surFichesAppliquees(): void;
-  surStatut(sessions: SessionLan[] | undefined, revision: number | undefined): void;
+  /** Fields a collaborator and this device both changed: the owner chooses. */
+  surConflits?(entrees: EntreeConflit[]): void;
+  /** A collaborator kept his value over one this device saved: the owner is told. */
+  surAvis?(avis: string[]): void;
+  surStatut(sessions: SessionLan[] | undefined, revision: number | undefined, rejoindreRefuseMs?: number): void;
 }
 
 export type IssueCycle = 'occupe' | 'echec' | 'inchange' | 'publie' | 'en_attente';
 
 const texte = (v: unknown) => (typeof v === 'string' ? v : v === undefined || v === null ? '' : String(v));
-const estObjet = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
 
 export async function lireLotEnAttente(base: BaseLocale): Promise<MutationLan[]> {
   const ligne = await base.meta.get(CLE_LOT_EN_ATTENTE);
@@ -61,18 +62,26 @@ async function ecrireLot(base: BaseLocale, lot: readonly MutationLan[]): Promise
 }
 
 /** The write a change asks for, or null when it is to be skipped (unknown type or table, no record). */
-function ecriture(base: BaseLocale, m: MutationLan): (() => Promise<unknown>) | null {
+function ecriture(base: BaseLocale, m: MutationLan): (() => Promise<EntreeConflit | null>) | null {
   if (!estTableModule(m.table)) return null;
   const table = m.table;
   const auteur = texte(m.utilisateur) || UTILISATEUR_LAN_PAR_DEFAUT;
   if (m.type === 'upsert' && estObjet(m.record)) {
     // The record keeps its op_uuid: a change already stored is left as it is.
     const record = m.record;
-    return () => enregistrerFiche(base, table, record, auteur, false);
+    return () => appliquerUpsertLan(base, table, record, estObjet(m.base) ? m.base : null, auteur);
   }
   const id = texte(m.id);
-  if (m.type === 'delete' && id !== '') return () => supprimerFiches(base, table, [id], auteur);
+  if (m.type === 'delete' && id !== '') return async () => (await supprimerFiches(base, table, [id], auteur), null);
   return null;
+}
+
+/** The notice a change gives when its author replaced values this device saved, or null. */
+function avisDe(m: MutationLan): string | null {
+  if (m.type !== 'upsert' || !estObjet(m.record) || !Array.isArray(m.remplace)) return null;
+  const cles = m.remplace.filter((c): c is string => typeof c === 'string' && c !== '');
+  if (cles.length === 0 || !estTableModule(m.table)) return null;
+  return avisRemplacement(m.table, cles, m.record, texte(m.utilisateur) || UTILISATEUR_LAN_PAR_DEFAUT);
 }
 
 /**
@@ -80,23 +89,32 @@ function ecriture(base: BaseLocale, m: MutationLan): (() => Promise<unknown>) | 
  * stored batch. Stops at the first failure; returns how many were applied and
  * whether the whole batch is done.
  */
-export async function appliquerLot(base: BaseLocale, lot: readonly MutationLan[]): Promise<{ appliquees: number; termine: boolean }> {
+export async function appliquerLot(
+  base: BaseLocale,
+  lot: readonly MutationLan[],
+): Promise<{ appliquees: number; termine: boolean; conflits: EntreeConflit[]; avis: string[] }> {
   let appliquees = 0;
+  const conflits: EntreeConflit[] = [];
+  const avis: string[] = [];
   for (let i = 0; i < lot.length; i++) {
     const restant = lot.slice(i + 1);
     const ecrire = ecriture(base, lot[i]);
     const stores = ecrire ? [base.tableModule(lot[i].table as string), base.journal, base.meta] : [base.meta];
     try {
-      await base.transaction('rw', stores, async () => {
-        if (ecrire) await ecrire();
+      const conflit = await base.transaction('rw', stores, async () => {
+        const issue = ecrire ? await ecrire() : null;
         await ecrireLot(base, restant);
+        return issue;
       });
+      if (conflit) conflits.push(conflit);
     } catch {
-      return { appliquees, termine: false };
+      return { appliquees, termine: false, conflits, avis };
     }
     if (ecrire) appliquees++;
+    const a = ecrire ? avisDe(lot[i]) : null;
+    if (a) avis.push(a);
   }
-  return { appliquees, termine: true };
+  return { appliquees, termine: true, conflits, avis };
 }
 
 export class CycleTirage {
@@ -177,6 +195,8 @@ export class CycleTirage {
       const resultat = await appliquerLot(base, lot);
       termine = resultat.termine;
       if (resultat.appliquees > 0) this.d.surFichesAppliquees();
+      if (resultat.conflits.length > 0) this.d.surConflits?.(resultat.conflits);
+      if (resultat.avis.length > 0) this.d.surAvis?.(resultat.avis);
     }
     if (termine) this.lotPossible = false;
 
@@ -199,7 +219,7 @@ export class CycleTirage {
       });
       this.d.surInvitations(liste);
     }
-    this.d.surStatut(tirage.sessions, tirage.revision);
+    this.d.surStatut(tirage.sessions, tirage.revision, tirage.rejoindre_refuse_ms);
 
     // Changes still waiting would vanish from the host's copy: publish once they are in.
     if (!termine) return 'en_attente';

@@ -12,7 +12,11 @@ const CHAMPS_COMPTE_HOTE = ['sel_hex', 'pin_hash_hex', 'mot_de_passe_hash_hex', 
 type Ligne = { id: string } & Record<string, unknown>;
 
 const estLigne = (v: unknown): v is Ligne =>
-  typeof v === 'object' && v !== null && !Array.isArray(v) && typeof (v as { id?: unknown }).id === 'string' && (v as Ligne).id !== '';
+  typeof v === 'object' &&
+  v !== null &&
+  !Array.isArray(v) &&
+  typeof (v as { id?: unknown }).id === 'string' &&
+  (v as Ligne).id !== '';
 
 /**
  * The accounts to write: a known account takes the host's credential fields
@@ -48,7 +52,8 @@ const cleInvitation = (i: Pick<Invitation, 'code' | 'cree_le'>) => `${i.code}|${
 export function fusionnerInvitations(locales: readonly Invitation[], hote: readonly unknown[]): Invitation[] {
   const parCle = new Map<string, Invitation>();
   for (const h of hote) {
-    if (typeof h === 'object' && h !== null && !Array.isArray(h)) parCle.set(cleInvitation(h as Invitation), h as Invitation);
+    if (typeof h === 'object' && h !== null && !Array.isArray(h))
+      parCle.set(cleInvitation(h as Invitation), h as Invitation);
   }
   return locales.map((l) => {
     const h = parCle.get(cleInvitation(l));

@@ -60,30 +60,36 @@ export class ConstructeurSnapshot {
     this.depuisConstruction = new Map();
     const base = this.base;
     try {
-      return await base.transaction('r', [base.comptes, base.meta, base.parametres, ...base.tablesModules()], async () => {
-        const [comptes, ligneInvitations, ligneStructure, tombstones, tables] = await Promise.all([
-          base.comptes.toArray(),
-          base.meta.get(CLES_META.INVITATIONS),
-          base.parametres.get(CLES_PARAMETRES.STRUCTURE),
-          lireTombstones(base),
-          Promise.all(TABLES_MODULES.map((t) => this.texteTable(t, relire.get(t)))),
-        ]);
-        // The stored settings over the defaults; the ones in use when none are stored.
-        const structure =
-          ligneStructure === undefined && structureCourante ? structureCourante : structureEnUsage(ligneStructure?.valeur);
-        // The stored list, else the list in memory.
-        const invitations = Array.isArray(ligneInvitations?.valeur)
-          ? lireListeInvitations(ligneInvitations.valeur)
-          : [...invitationsEnMemoire];
-        const J = JSON.stringify;
-        return (
-          `{"app_nom":${J(IDENTITE_PRODUIT.nom)},"app_version":${J(IDENTITE_PRODUIT.version)}` +
-          `,"identifiant_paquet":${J(IDENTITE_PRODUIT.identifiantPaquet)},"structure":${J(structure)}` +
-          `,"comptes":${J(comptes)},"invitations":${J(invitations.map(avecExpirationMs))}` +
-          `,"tables":{${TABLES_MODULES.map((t, i) => `${J(t)}:${tables[i]}`).join(',')}}` +
-          `,"tombstones":${J(tombstones)}}`
-        );
-      });
+      return await base.transaction(
+        'r',
+        [base.comptes, base.meta, base.parametres, ...base.tablesModules()],
+        async () => {
+          const [comptes, ligneInvitations, ligneStructure, tombstones, tables] = await Promise.all([
+            base.comptes.toArray(),
+            base.meta.get(CLES_META.INVITATIONS),
+            base.parametres.get(CLES_PARAMETRES.STRUCTURE),
+            lireTombstones(base),
+            Promise.all(TABLES_MODULES.map((t) => this.texteTable(t, relire.get(t)))),
+          ]);
+          // The stored settings over the defaults; the ones in use when none are stored.
+          const structure =
+            ligneStructure === undefined && structureCourante
+              ? structureCourante
+              : structureEnUsage(ligneStructure?.valeur);
+          // The stored list, else the list in memory.
+          const invitations = Array.isArray(ligneInvitations?.valeur)
+            ? lireListeInvitations(ligneInvitations.valeur)
+            : [...invitationsEnMemoire];
+          const J = JSON.stringify;
+          return (
+            `{"app_nom":${J(IDENTITE_PRODUIT.nom)},"app_version":${J(IDENTITE_PRODUIT.version)}` +
+            `,"identifiant_paquet":${J(IDENTITE_PRODUIT.identifiantPaquet)},"structure":${J(structure)}` +
+            `,"comptes":${J(comptes)},"invitations":${J(invitations.map(avecExpirationMs))}` +
+            `,"tables":{${TABLES_MODULES.map((t, i) => `${J(t)}:${tables[i]}`).join(',')}}` +
+            `,"tombstones":${J(tombstones)}}`
+          );
+        },
+      );
     } catch (erreur) {
       this.oublier();
       throw erreur;
@@ -98,7 +104,11 @@ export class ConstructeurSnapshot {
    * structure and invitations every time. The caller publishes the full
    * snapshot instead when the host refuses it.
    */
-  async delta(baseRevision: number, invitationsEnMemoire: readonly Invitation[], structureCourante?: Structure): Promise<string> {
+  async delta(
+    baseRevision: number,
+    invitationsEnMemoire: readonly Invitation[],
+    structureCourante?: Structure,
+  ): Promise<string> {
     const ecrits = this.depuisConstruction;
     this.depuisConstruction = new Map();
     this.aRelire = new Map();
@@ -107,35 +117,43 @@ export class ConstructeurSnapshot {
     const cleMeta = ecrits.get('meta');
     const tombstonesEcrites = cleMeta === 'tout' || (cleMeta?.has(CLES_META.TOMBSTONES) ?? false);
     try {
-      return await base.transaction('r', [base.comptes, base.meta, base.parametres, ...ecritsModules.map((t) => base.tableModule(t))], async () => {
-        const [comptes, ligneInvitations, ligneStructure, tombstones, parties] = await Promise.all([
-          ecrits.has('comptes') ? base.comptes.toArray() : null,
-          base.meta.get(CLES_META.INVITATIONS),
-          base.parametres.get(CLES_PARAMETRES.STRUCTURE),
-          tombstonesEcrites ? lireTombstones(base) : null,
-          Promise.all(ecritsModules.map((t) => this.partieDelta(t, ecrits.get(t)!))),
-        ]);
-        const structure =
-          ligneStructure === undefined && structureCourante ? structureCourante : structureEnUsage(ligneStructure?.valeur);
-        const invitations = Array.isArray(ligneInvitations?.valeur)
-          ? lireListeInvitations(ligneInvitations.valeur)
-          : [...invitationsEnMemoire];
-        const J = JSON.stringify;
-        const morceaux = (cle: 'tables' | 'fiches' | 'supprimees') => {
-          const presentes = parties.flatMap((p, i) => (p[cle] === undefined ? [] : [`${J(ecritsModules[i])}:${p[cle]}`]));
-          return presentes.length > 0 ? `,${J(cle)}:{${presentes.join(',')}}` : '';
-        };
-        return (
-          `{"base_revision":${baseRevision},"structure":${J(structure)}` +
-          (comptes ? `,"comptes":${J(comptes)}` : '') +
-          `,"invitations":${J(invitations.map(avecExpirationMs))}` +
-          morceaux('tables') +
-          morceaux('fiches') +
-          morceaux('supprimees') +
-          (tombstones ? `,"tombstones":${J(tombstones)}` : '') +
-          '}'
-        );
-      });
+      return await base.transaction(
+        'r',
+        [base.comptes, base.meta, base.parametres, ...ecritsModules.map((t) => base.tableModule(t))],
+        async () => {
+          const [comptes, ligneInvitations, ligneStructure, tombstones, parties] = await Promise.all([
+            ecrits.has('comptes') ? base.comptes.toArray() : null,
+            base.meta.get(CLES_META.INVITATIONS),
+            base.parametres.get(CLES_PARAMETRES.STRUCTURE),
+            tombstonesEcrites ? lireTombstones(base) : null,
+            Promise.all(ecritsModules.map((t) => this.partieDelta(t, ecrits.get(t)!))),
+          ]);
+          const structure =
+            ligneStructure === undefined && structureCourante
+              ? structureCourante
+              : structureEnUsage(ligneStructure?.valeur);
+          const invitations = Array.isArray(ligneInvitations?.valeur)
+            ? lireListeInvitations(ligneInvitations.valeur)
+            : [...invitationsEnMemoire];
+          const J = JSON.stringify;
+          const morceaux = (cle: 'tables' | 'fiches' | 'supprimees') => {
+            const presentes = parties.flatMap((p, i) =>
+              p[cle] === undefined ? [] : [`${J(ecritsModules[i])}:${p[cle]}`],
+            );
+            return presentes.length > 0 ? `,${J(cle)}:{${presentes.join(',')}}` : '';
+          };
+          return (
+            `{"base_revision":${baseRevision},"structure":${J(structure)}` +
+            (comptes ? `,"comptes":${J(comptes)}` : '') +
+            `,"invitations":${J(invitations.map(avecExpirationMs))}` +
+            morceaux('tables') +
+            morceaux('fiches') +
+            morceaux('supprimees') +
+            (tombstones ? `,"tombstones":${J(tombstones)}` : '') +
+            '}'
+          );
+        },
+      );
     } catch (erreur) {
       this.oublier();
       throw erreur;

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { CLES_META, enregistrerFiche, supprimerFiches, type BaseLocale, type Fiche } from '../../core/db';
-import { nouvelleBaseEquipe } from './base-equipe-de-test';
+import { nouvelleBaseDeTest } from '../../core/db/base-de-test';
 import { suivreEcritures, type MarqueEcriture } from './marque-ecriture';
 import { ConstructeurSnapshot, construireSnapshotJson } from './snapshot-lecture';
 
@@ -10,7 +10,14 @@ let marque: MarqueEcriture;
 let constructeur: ConstructeurSnapshot;
 
 const fiche = (id: string, autres: Record<string, unknown> = {}): Fiche => ({
-  id, op_uuid: `op-${id}`, cree_le: 'c', modifie_le: 'm', version_enregistrement: 1, est_exemple: false, est_formation: false, ...autres,
+  id,
+  op_uuid: `op-${id}`,
+  cree_le: 'c',
+  modifie_le: 'm',
+  version_enregistrement: 1,
+  est_exemple: false,
+  est_formation: false,
+  ...autres,
 });
 
 /** The snapshot with each table sorted by id: the builder keeps its own record order. */
@@ -26,7 +33,7 @@ async function incremental() {
 }
 
 beforeEach(async () => {
-  base = nouvelleBaseEquipe();
+  base = nouvelleBaseDeTest();
   await base.open();
   marque = suivreEcritures(base);
   constructeur = new ConstructeurSnapshot(base);
@@ -40,13 +47,37 @@ describe('snapshot', () => {
   it('carries the identity, settings, accounts, invitations, tables without training records, and tombstones, in that order', async () => {
     await base.tableModule(T).bulkPut([fiche('a'), fiche('f', { est_formation: true })]);
     await base.comptes.put({ id: 'p', identifiant: 'marie' });
-    await base.meta.put({ cle: CLES_META.INVITATIONS, valeur: [{ code: '111111', expire_le: '2026-01-01T00:15:00.000Z' }] });
+    await base.meta.put({
+      cle: CLES_META.INVITATIONS,
+      valeur: [{ code: '111111', expire_le: '2026-01-01T00:15:00.000Z' }],
+    });
     const d = JSON.parse(await incremental());
-    expect(Object.keys(d)).toEqual(['app_nom', 'app_version', 'identifiant_paquet', 'structure', 'comptes', 'invitations', 'tables', 'tombstones']);
-    expect(d).toMatchObject({ app_nom: 'ZEPHAL Trelmo Pro', app_version: '1.0.1', identifiant_paquet: 'com.zephal.trelmo' });
+    expect(Object.keys(d)).toEqual([
+      'app_nom',
+      'app_version',
+      'identifiant_paquet',
+      'structure',
+      'comptes',
+      'invitations',
+      'tables',
+      'tombstones',
+    ]);
+    expect(d).toMatchObject({
+      app_nom: 'ZEPHAL Trelmo Pro',
+      app_version: '1.0.1',
+      identifiant_paquet: 'com.zephal.trelmo',
+    });
     expect(d.structure.devise).toBe('FCFA');
-    expect(d.invitations).toEqual([{ code: '111111', expire_le: '2026-01-01T00:15:00.000Z', expire_le_ms: Date.parse('2026-01-01T00:15:00.000Z') }]);
-    expect(Object.keys(d.tables)).toEqual(['voyages_projets', 'dossiers_visa', 'vols_hebergements', 'sante_bagages', 'budget_voyage']);
+    expect(d.invitations).toEqual([
+      { code: '111111', expire_le: '2026-01-01T00:15:00.000Z', expire_le_ms: Date.parse('2026-01-01T00:15:00.000Z') },
+    ]);
+    expect(Object.keys(d.tables)).toEqual([
+      'voyages_projets',
+      'dossiers_visa',
+      'vols_hebergements',
+      'sante_bagages',
+      'budget_voyage',
+    ]);
     expect(d.tables[T].map((f: Fiche) => f.id)).toEqual(['a']);
   });
 

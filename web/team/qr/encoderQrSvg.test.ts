@@ -13,7 +13,8 @@ function lireSvg(url: string): { svg: string; cote: number; sombres: Set<string>
   const encode = url.slice(PREFIXE.length);
   expect(encode).toMatch(/^[A-Za-z0-9\-_.!~*'()%]*$/);
   const svg = decodeURIComponent(encode);
-  const forme = /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg" width="(\d+)" height="\1" viewBox="0 0 (\d+) \2"><rect width="100%" height="100%" fill="#FFFFFF"\/><path fill="#111318" d="((?:M\d+,\d+h1v1h-1z)*)"\/><\/svg>$/;
+  const forme =
+    /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg" width="(\d+)" height="\1" viewBox="0 0 (\d+) \2"><rect width="100%" height="100%" fill="#FFFFFF"\/><path fill="#111318" d="((?:M\d+,\d+h1v1h-1z)*)"\/><\/svg>$/;
   const m = forme.exec(svg);
   expect(m, svg.slice(0, 200)).not.toBeNull();
   const sombres = new Set<string>();

@@ -22,7 +22,10 @@ describe('Reed–Solomon', () => {
   it.each(VERSIONS_QR.map((v) => [v.version, v] as const))(
     'version %i : chaque bloc suivi de sa correction s’annule en α^0 … α^(e−1)',
     (_n, version) => {
-      const donnees = construireCodewordsDonnees(new TextEncoder().encode('x'.repeat(version.codewordsDonnees - 2)), version);
+      const donnees = construireCodewordsDonnees(
+        new TextEncoder().encode('x'.repeat(version.codewordsDonnees - 2)),
+        version,
+      );
       for (const bloc of decouperBlocs(donnees, version)) {
         const mot = new Uint8Array([...bloc, ...resteReedSolomon(bloc, version.ecParBloc)]);
         for (let i = 0; i < version.ecParBloc; i++) expect(evaluer(mot, gfPuissance(i))).toBe(0);

@@ -42,7 +42,11 @@ class Grille {
 
 function placerReperes(g: Grille): void {
   const n = g.n;
-  for (const [r0, c0] of [[0, 0], [0, n - 7], [n - 7, 0]]) {
+  for (const [r0, c0] of [
+    [0, 0],
+    [0, n - 7],
+    [n - 7, 0],
+  ]) {
     // The 9 × 9 area includes the light separator around the 7 × 7 pattern.
     for (let dr = -1; dr <= 7; dr++) {
       for (let dc = -1; dc <= 7; dc++) {

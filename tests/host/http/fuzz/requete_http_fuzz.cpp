@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "lan/requete_http.h"
-#include "lan/texte.h"
+#include "http/requete_http.h"
+#include "http/texte.h"
 
-using namespace zephal::lan;
+using namespace zephal::http;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
   std::string_view octets(reinterpret_cast<const char*>(donnees), taille);

@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "lan/aiguillage.h"
-#include "lan/json_outils.h"
+#include "http/json_outils.h"
 #include "lan/sha256.h"
 
 using namespace zephal;
 using namespace zephal::lan;
+using namespace zephal::http;
 
 namespace {
 
@@ -31,9 +32,13 @@ WifiState etat_initial() {
     "tables": {"voyages_projets": [{"id": "v1", "version_enregistrement": 3}]},
     "tombstones": [{"table": "voyages_projets", "id": "v0"}]})");
   appliquer_snapshot(etat, snapshot);
-  etat.sessions.push_back(Json{{"token", sha256_hex("jeton-fuzz")}, {"compte_id", "c1"}, {"identifiant", "gest"},
-                               {"role", "gestionnaire"}, {"derniere_activite_ms", kMaintenant},
-                               {"expire_le_ms", kMaintenant + 1000}, {"revoquee", false}});
+  etat.sessions.push_back(Json{{"token", sha256_hex("jeton-fuzz")},
+                               {"compte_id", "c1"},
+                               {"identifiant", "gest"},
+                               {"role", "gestionnaire"},
+                               {"derniere_activite_ms", kMaintenant},
+                               {"expire_le_ms", kMaintenant + 1000},
+                               {"revoquee", false}});
   return etat;
 }
 
