@@ -7,7 +7,15 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { demarrerPilote, demarrerXvfb, type ApplicationPilotee, type Ecran, type Pilote } from './support/hote-bureau';
+import {
+  cliquerDansFenetre,
+  creerProprietaireDansFenetre,
+  demarrerPilote,
+  demarrerXvfb,
+  type ApplicationPilotee,
+  type Ecran,
+  type Pilote,
+} from './support/hote-bureau';
 
 /** Polls a script until it returns a truthy value. */
 async function attendre<T>(app: ApplicationPilotee, script: string, delaiMs = 60_000): Promise<T> {
@@ -19,18 +27,6 @@ async function attendre<T>(app: ApplicationPilotee, script: string, delaiMs = 60
     await new Promise((ok) => setTimeout(ok, 100));
   }
 }
-
-const cliquer = (app: ApplicationPilotee, testId: string) =>
-  app.executer(`document.querySelector('[data-testid="${testId}"]').click()`);
-
-/** Types into a React-controlled input the way a keyboard would end up. */
-const saisir = (app: ApplicationPilotee, testId: string, valeur: string) =>
-  app.executer(
-    `const champ = document.querySelector('[data-testid="${testId}"]');
-     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(champ, arguments[0]);
-     champ.dispatchEvent(new Event('input', { bubbles: true }));`,
-    valeur,
-  );
 
 const present = (testId: string) => `return !!document.querySelector('[data-testid="${testId}"]')`;
 
@@ -55,18 +51,17 @@ describe('documents in the desktop window', () => {
   it('« Exporter PDF » of a record writes the PDF into Documents/ZEPHAL Trelmo Pro', async () => {
     const app = await pilote.ouvrirApplication();
     try {
-      await attendre(app, present('bouton-creer-proprietaire'));
-      await saisir(app, 'champ-pin', '123456');
-      await saisir(app, 'champ-pin-confirmation', '123456');
-      await cliquer(app, 'bouton-creer-proprietaire');
-      await attendre(app, present('charger-exemples-accueil'), 120_000);
-      await cliquer(app, 'charger-exemples-accueil');
-      await attendre(app, `return document.querySelector('[data-testid="kpi-total-fiches"]')?.textContent.includes('15')`);
-      await cliquer(app, 'nav-module1');
+      await creerProprietaireDansFenetre(app, '123456');
+      await cliquerDansFenetre(app, 'charger-exemples-accueil');
+      await attendre(
+        app,
+        `return document.querySelector('[data-testid="kpi-total-fiches"]')?.textContent.includes('15')`,
+      );
+      await cliquerDansFenetre(app, 'nav-module1');
       await attendre(app, present('ouvrir-ligne-module1'));
-      await cliquer(app, 'ouvrir-ligne-module1');
+      await cliquerDansFenetre(app, 'ouvrir-ligne-module1');
       await attendre(app, present('pdf-module1'));
-      await cliquer(app, 'pdf-module1');
+      await cliquerDansFenetre(app, 'pdf-module1');
 
       const message = await attendre<string>(
         app,
@@ -75,12 +70,12 @@ describe('documents in the desktop window', () => {
       );
       const dossier = join(maison, 'Documents', 'ZEPHAL Trelmo Pro');
       const [nom] = readdirSync(dossier);
-      expect(nom).toMatch(/^module1-portrait-\d{13}\.pdf$/);
+      expect(nom).toMatch(/^[^/]+-fiche-\d\d-\d\d-\d{4}(?: \(\d+\))?\.pdf$/);
       expect(message).toBe(`Fichier enregistré dans : ${join(dossier, nom)} (Portrait (A4 vertical))`);
       expect(readFileSync(join(dossier, nom)).subarray(0, 5).toString()).toBe('%PDF-');
       expect(execFileSync('pdftotext', [join(dossier, nom), '-'], { encoding: 'utf8' })).toContain('PROJET DE VOYAGE');
     } finally {
       await app.fermer();
     }
-  }, 240_000);
+  }, 600_000);
 });

@@ -7,6 +7,7 @@
  *   await app.executer<string>('return document.title');
  *   await app.executerAsync<unknown>('window.__ZEPHAL_HOST__.invoke(...).then(done)');
  *   const fenetre = await app.fenetre();                          // X window id, geometry, capture
+ *   await creerProprietaireDansFenetre(app, '123456');            // first-start wizard to the home screen
  *   await app.fermer();                                           // ends the session, waits for the window to close
  *   await pilote.arreter(); await ecran.arreter();
  *
@@ -219,4 +220,55 @@ export async function demarrerPilote(ecran: Ecran, maison: string): Promise<Pilo
     },
     arreter: () => arreterProcessus(pilote),
   };
+}
+
+/** Sets a React-controlled field's value through the native setter, as typing does. */
+export const saisirDansFenetre = (app: ApplicationPilotee, testId: string, valeur: string) =>
+  app.executer(
+    `const champ = document.querySelector('[data-testid="' + arguments[0] + '"]');
+     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(champ, arguments[1]);
+     champ.dispatchEvent(new Event('input', { bubbles: true }));`,
+    testId,
+    valeur,
+  );
+
+export const cliquerDansFenetre = (app: ApplicationPilotee, testId: string) =>
+  app.executer("document.querySelector('[data-testid=\"' + arguments[0] + '\"]').click()", testId);
+
+export async function attendreDansFenetre(app: ApplicationPilotee, selecteur: string, secondes = 30): Promise<void> {
+  for (let essai = 0; essai < secondes * 10; essai++) {
+    if (await app.executer<boolean>('return !!document.querySelector(arguments[0])', selecteur)) return;
+    await attendre(100);
+  }
+  throw new Error(`${selecteur} absent de la fenêtre`);
+}
+
+/**
+ * Creates the owner in the native window and waits for the home screen. WebDriver may run a
+ * script while the page waits on a synchronous call of its own (local storage) in the middle of
+ * a React render: the value typed then does not reach the wizard's state, and its click answers
+ * that the PIN is missing. A real keyboard never lands there; here the PIN is typed again when
+ * the wizard is still there, empty, after its click. The PIN's hash takes its full 600,000
+ * iterations, which a loaded machine makes slow: up to three minutes per try.
+ */
+export async function creerProprietaireDansFenetre(app: ApplicationPilotee, pin: string): Promise<void> {
+  for (let essai = 0; essai < 3; essai++) {
+    await attendreDansFenetre(app, '[data-testid="bouton-creer-proprietaire"]');
+    await saisirDansFenetre(app, 'champ-pin', pin);
+    await saisirDansFenetre(app, 'champ-pin-confirmation', pin);
+    await cliquerDansFenetre(app, 'bouton-creer-proprietaire');
+    for (let attente = 0; attente < 1800; attente++) {
+      const etat = await app.executer<string>(
+        `if (document.querySelector('[data-testid="charger-exemples-accueil"]')) return 'accueil';
+         const pin = document.querySelector('[data-testid="champ-pin"]');
+         const confirmation = document.querySelector('[data-testid="champ-pin-confirmation"]');
+         return pin && (pin.value === '' || confirmation.value === '') ? 'vide' : 'attente';`,
+      );
+      if (etat === 'accueil') return;
+      if (etat === 'vide') break;
+      await attendre(100);
+    }
+  }
+  const texte = await app.executer<string>('return document.body.innerText.slice(0, 400)');
+  throw new Error(`propriétaire non créé dans la fenêtre ; écran : ${texte}`);
 }
