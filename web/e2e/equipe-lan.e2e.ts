@@ -318,7 +318,7 @@ describe('team and LAN sharing, main device and collaborator', () => {
     const avis = maitre.getByTestId('avis-champs-remplaces');
     await avis.waitFor({ timeout: 8_000 });
     expect(await avis.locator('p').allTextContents()).toEqual([
-      expect.stringMatching(/^Votre saisie a été remplacée par .+ : « Pays \/ Ville cible » \(.+\)\.$/),
+      expect.stringMatching(/^Votre saisie a été remplacée par .+ : «\u00a0Pays \/ Ville cible\u00a0» \(.+\)\.$/),
     ]);
     await capture(maitre, 'proprietaire-avis-remplacement');
     await avis.getByRole('button', { name: 'Compris' }).click();

@@ -7,12 +7,15 @@ import { groupesDeTable } from '../core/db/fusion-champs';
 /** Notices kept on screen at once. */
 export const AVIS_MAX = 5;
 
-/** "« Label », « Label »": an amount's currency fields are said once, as the amount. */
+/**
+ * "« Label », « Label »": an amount's currency fields are said once, as the amount. The spaces inside
+ * the quotes do not break, so a narrow phone never starts a line with « or ».
+ */
 function libelles(table: string, cles: readonly string[]): string {
   const module = moduleParTable(table);
   const groupe = groupesDeTable(table);
   const noms = new Set(cles.map((k) => module?.champs.find((c) => c.cle === groupe(k))?.libelle ?? groupe(k)));
-  return [...noms].map((n) => `« ${n} »`).join(', ');
+  return [...noms].map((n) => `«\u00a0${n}\u00a0»`).join(', ');
 }
 
 /** `auteur` names who replaced the value, when known. */

@@ -134,7 +134,9 @@ describe('a saved value replaced elsewhere', () => {
     [
       'replaced by the main device: said at the next refresh',
       fiche(6, { destination: 'Dakar' }),
-      ['Votre saisie a été remplacée par une autre modification : « Pays / Ville cible » (Projet de voyage VOY-7).'],
+      [
+        'Votre saisie a été remplacée par une autre modification : «\u00a0Pays / Ville cible\u00a0» (Projet de voyage VOY-7).',
+      ],
     ],
   ])('%s', async (_nom, publiee, avis) => {
     const stockee = fiche(5, { destination: 'Accra' });

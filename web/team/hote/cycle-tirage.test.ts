@@ -184,7 +184,9 @@ describe('pull cycle', () => {
       tirage([remplace('op-1', ['destination']), remplace('op-2', [3, '']), remplace('op-3', 'destination')]),
     );
     await c.executer();
-    expect(avis).toEqual([['Votre saisie a été remplacée par awa : « Pays / Ville cible » (Projet de voyage VOY-7).']]);
+    expect(avis).toEqual([
+      ['Votre saisie a été remplacée par awa : «\u00a0Pays / Ville cible\u00a0» (Projet de voyage VOY-7).'],
+    ]);
   });
 
   it('does not rebuild nor send a snapshot when nothing is new, and does after any local write', async () => {
