@@ -20,14 +20,49 @@ const rdv = (p: Record<string, unknown> = {}) => ({
   ...p,
 });
 
+/** A case: its name, the pieces, the state and reasons expected, and the trip's dates when they differ. */
+type Cas = [string, Record<string, unknown>[], string, string[], Record<string, string>?];
+
 describe('visa file readiness', () => {
-  it.each([
+  it.each<Cas>([
     ['complete, passport valid exactly 6 months after the return, appointment today', [passeport(), rdv()], 'prêt', []],
     [
       'passport valid one day short',
       [passeport({ date_validite: '14/09/2027' }), rdv()],
       'bloqué',
-      ["Passeport valable jusqu'au 14/09/2027 : il doit l'être jusqu'au 15/09/2027."],
+      ["Passeport valable jusqu'au 14/09/2027 : il doit l'être jusqu'au 15/09/2027 (6 mois après le retour)."],
+    ],
+    [
+      'no return date: counted from the departure, a passport ending the day before is short',
+      [passeport({ date_validite: '31/08/2027' }), rdv()],
+      'bloqué',
+      [
+        "Passeport valable jusqu'au 31/08/2027 : il doit l'être jusqu'au 01/09/2027 (6 mois après le départ, faute de date de retour).",
+      ],
+      { date_retour: '' },
+    ],
+    [
+      'no return date: a passport ending the next day is short too',
+      [passeport({ date_validite: '02/02/2027' }), rdv()],
+      'bloqué',
+      [
+        "Passeport valable jusqu'au 02/02/2027 : il doit l'être jusqu'au 01/09/2027 (6 mois après le départ, faute de date de retour).",
+      ],
+      { date_retour: '' },
+    ],
+    [
+      'no return date, passport valid exactly 6 months after the departure',
+      [passeport({ date_validite: '01/09/2027' }), rdv()],
+      'prêt',
+      [],
+      { date_retour: '' },
+    ],
+    [
+      'no trip dates at all: the passport cannot be checked',
+      [passeport(), rdv()],
+      'incomplet',
+      ['Dates du voyage non renseignées : validité du passeport non vérifiée.'],
+      { date_depart: '', date_retour: '' },
     ],
     [
       'appointment yesterday, not validated: missed',
@@ -67,8 +102,8 @@ describe('visa file readiness', () => {
       'prêt',
       [],
     ],
-  ])('%s', (_cas, pieces, etat, raisons) => {
-    const d = evaluerDossierVisa(voyage, pieces, aujourdhui);
+  ])('%s', (_cas, pieces, etat, raisons, dates) => {
+    const d = evaluerDossierVisa({ ...voyage, ...dates }, pieces, aujourdhui);
     expect([d.etat, d.raisons]).toEqual([etat, raisons]);
   });
 
@@ -89,6 +124,67 @@ describe('visa file readiness', () => {
     expect(d.etat).toBe('incomplet');
     expect(d.manquantes).toBe(1);
     expect(d.raisons).toContain('Moussa : Passeport non enregistré.');
+  });
+
+  it.each([
+    [
+      'no appointment: every traveller lacks it, as the trip does',
+      [passeport({ titulaire: 'Awa' }), passeport({ titulaire: 'Moussa' })],
+      'incomplet',
+      ['Rendez-vous au consulat non fixé.'],
+    ],
+    [
+      'fees left on a piece of the whole trip: every traveller owes them',
+      [passeport({ titulaire: 'Awa' }), passeport({ titulaire: 'Moussa' }), rdv({ reste_a_payer: 5000 })],
+      'incomplet',
+      ['Frais restant à régler.'],
+    ],
+    [
+      'the whole trip’s appointment missed: every traveller is blocked',
+      [
+        passeport({ titulaire: 'Awa' }),
+        passeport({ titulaire: 'Moussa' }),
+        rdv({ date_rdv: '31/01/2027', statut: 'RDV confirmé' }),
+      ],
+      'bloqué',
+      ['Rendez-vous du 31/01/2027 passé : à reprendre.', '1 pièce manquante (pas encore validée).'],
+    ],
+    [
+      'the whole trip’s appointment past but validated: the visa is through',
+      [passeport({ titulaire: 'Awa' }), passeport({ titulaire: 'Moussa' }), rdv({ date_rdv: '10/01/2027' })],
+      'prêt',
+      [],
+    ],
+  ])('per holder, what applies to the whole trip counts for each: %s', (_cas, pieces, etat, raisons) => {
+    const d = evaluerDossierVisa(voyage, pieces, aujourdhui);
+    expect(d.etat).toBe(etat);
+    expect(d.titulaires.map((t) => [t.titulaire, t.etat, t.raisons])).toEqual([
+      ['Awa', etat, raisons],
+      ['Moussa', etat, raisons],
+    ]);
+  });
+
+  it('gives the same holders and reasons in the same order whatever the order of the pieces', () => {
+    const pieces = [
+      passeport({ titulaire: 'Moussa', date_validite: '' }),
+      rdv({ titulaire: 'Moussa', date_rdv: '20/01/2027', statut: 'RDV confirmé' }),
+      passeport({ titulaire: 'awa', date_validite: '01/06/2027' }),
+      rdv({ titulaire: 'awa', date_rdv: '20/01/2027', statut: 'RDV confirmé' }),
+      { type_piece: 'Photos normes ambassade', statut: 'À réunir', reste_a_payer: 2000 },
+    ];
+    const attendu = [
+      'Rendez-vous du 20/01/2027 (awa) passé : à reprendre.',
+      'Rendez-vous du 20/01/2027 (Moussa) passé : à reprendre.',
+      "Passeport de awa valable jusqu'au 01/06/2027 : il doit l'être jusqu'au 15/09/2027 (6 mois après le retour).",
+      '3 pièces manquantes (pas encore validées).',
+      'Passeport de Moussa : fin de validité non renseignée.',
+      'Frais restant à régler.',
+    ];
+    for (const ordre of [pieces, [...pieces].reverse(), [pieces[2], pieces[4], pieces[0], pieces[3], pieces[1]]]) {
+      const d = evaluerDossierVisa(voyage, ordre, aujourdhui);
+      expect(d.titulaires.map((t) => t.titulaire)).toEqual(['awa', 'Moussa']);
+      expect(d.raisons).toEqual(attendu);
+    }
   });
 
   it('groups the pieces of every trip in one pass', () => {

@@ -1,6 +1,7 @@
 // Whether a trip's visa file is ready for the consulate, for the trip and for each holder: every
 // piece recorded is "Validé", a passport is there and valid long enough after the return (the rule
-// the deadline watch uses), the appointment is set and not past, and the fees are paid. Pure.
+// the deadline watch uses; after the departure when the return is not known), the appointment is
+// set and not past (or past and validated: the application went through), and the fees are paid. Pure.
 import { MODULE_VISA } from '../core/catalogue/module2';
 import type { ValeursFiche } from '../core/catalogue/types';
 import { nombreOuZero } from '../core/catalogue/valeurs';
@@ -37,35 +38,90 @@ const cleTitulaire = (v: unknown) => texte(v).toLowerCase().replace(/\s+/g, ' ')
 export const textePiecesManquantes = (n: number) => (n === 1 ? '1 pièce manquante' : `${n} pièces manquantes`);
 export const texteEtatDossier = (etat: EtatDossier) => `Dossier visa : ${etat}`;
 
-function evaluer(titulaire: string, pieces: readonly ValeursFiche[], voyage: ValeursFiche): DossierTitulaire {
-  const bloquants: string[] = [];
-  const manques: string[] = [];
+/** The date a passport must last until, and the words that say which trip date it is counted from. */
+function exigencePasseport(voyage: ValeursFiche): { requis: number; depuis: string } | null {
   const retour = jourDepuisDate(voyage.date_retour);
+  // Without a return date the departure is the least the passport must cover: a shorter check
+  // still catches a passport that runs out before the trip.
+  const depart = jourDepuisDate(voyage.date_depart);
+  const base = retour ?? depart;
+  if (base === null) return null;
+  const mois = MOIS_VALIDITE_PASSEPORT_APRES_RETOUR;
+  return {
+    requis: ajouterMois(base, mois),
+    depuis: retour !== null ? `${mois} mois après le retour` : `${mois} mois après le départ, faute de date de retour`,
+  };
+}
+
+type Raison = { bloque: boolean; texte: string };
+
+/** The appointment's reasons for a set of pieces: none set, or one past and not validated (missed). */
+function raisonsRendezVous(pieces: readonly ValeursFiche[], aujourdhui: number): Raison[] {
+  const depots = depotsDates(pieces);
+  const raisons: Raison[] = [];
+  if (pieces.length > 0 && depots.length === 0)
+    raisons.push({ bloque: false, texte: 'Rendez-vous au consulat non fixé.' });
+  for (const d of depots) {
+    if (d.jour >= aujourdhui || texte(d.piece.statut) === STATUTS.pieceValidee) continue;
+    const qui = texte(d.piece.titulaire) === '' ? '' : ` (${texte(d.piece.titulaire)})`;
+    raisons.push({ bloque: true, texte: `Rendez-vous du ${dateDepuisJour(d.jour)}${qui} passé : à reprendre.` });
+  }
+  return raisons;
+}
+
+/** The deposit pieces with a date, by date then holder: the same order whatever the storage's. */
+function depotsDates(pieces: readonly ValeursFiche[]) {
+  return pieces
+    .filter((p) => texte(p.type_piece) === PIECE_RENDEZ_VOUS)
+    .map((p) => ({ piece: p, jour: jourDepuisDate(p.date_rdv) }))
+    .filter((d): d is { piece: ValeursFiche; jour: number } => d.jour !== null)
+    .sort((a, b) => a.jour - b.jour || comparerNoms(texte(a.piece.titulaire), texte(b.piece.titulaire)));
+}
+
+const comparerNoms = (a: string, b: string) => a.localeCompare(b, 'fr', { sensitivity: 'base' }) || a.localeCompare(b);
+
+/**
+ * One file: its pieces, the appointment's reasons and the passport rule. Reasons in a fixed order:
+ * what blocks first (missed appointment, short passport), then what is missing (pieces, passport,
+ * validity, fees, appointment).
+ */
+function evaluer(
+  titulaire: string,
+  pieces: readonly ValeursFiche[],
+  voyage: ValeursFiche,
+  aujourdhui: number,
+): DossierTitulaire {
+  const rdv = raisonsRendezVous(pieces, aujourdhui);
+  const bloquants: string[] = rdv.filter((r) => r.bloque).map((r) => r.texte);
+  const manques: string[] = [];
+  const exigence = exigencePasseport(voyage);
   const manquantes = pieces.filter((p) => texte(p.statut) !== STATUTS.pieceValidee).length;
 
   if (pieces.length === 0) manques.push('Aucune pièce enregistrée.');
   else if (manquantes > 0)
     manques.push(`${textePiecesManquantes(manquantes)} (pas encore validée${manquantes > 1 ? 's' : ''}).`);
 
-  const passeports = pieces.filter((p) => texte(p.type_piece) === PIECE_PASSEPORT);
+  const passeports = pieces
+    .filter((p) => texte(p.type_piece) === PIECE_PASSEPORT)
+    .sort((a, b) => comparerNoms(texte(a.titulaire), texte(b.titulaire)));
   if (pieces.length > 0 && passeports.length === 0) manques.push('Passeport non enregistré.');
+  if (passeports.length > 0 && exigence === null)
+    manques.push('Dates du voyage non renseignées : validité du passeport non vérifiée.');
   for (const p of passeports) {
     const validite = jourDepuisDate(p.date_validite);
     const nom = texte(p.titulaire) === '' ? 'Passeport' : `Passeport de ${texte(p.titulaire)}`;
     if (validite === null) {
       manques.push(`${nom} : fin de validité non renseignée.`);
-    } else if (retour !== null) {
-      const requis = ajouterMois(retour, MOIS_VALIDITE_PASSEPORT_APRES_RETOUR);
-      if (validite < requis) {
-        bloquants.push(
-          `${nom} valable jusqu'au ${dateDepuisJour(validite)} : il doit l'être jusqu'au ${dateDepuisJour(requis)}.`,
-        );
-      }
+    } else if (exigence !== null && validite < exigence.requis) {
+      bloquants.push(
+        `${nom} valable jusqu'au ${dateDepuisJour(validite)} : il doit l'être jusqu'au ${dateDepuisJour(exigence.requis)} (${exigence.depuis}).`,
+      );
     }
   }
 
   const reste = pieces.reduce((total, p) => total + Math.max(0, nombreOuZero(p.reste_a_payer)), 0);
   if (reste > 0) manques.push('Frais restant à régler.');
+  manques.push(...rdv.filter((r) => !r.bloque).map((r) => r.texte));
 
   const etat: EtatDossier = bloquants.length > 0 ? 'bloqué' : manques.length > 0 ? 'incomplet' : 'prêt';
   return { titulaire, etat, pieces: pieces.length, manquantes, raisons: [...bloquants, ...manques] };
@@ -75,8 +131,9 @@ const RANG: Record<EtatDossier, number> = { bloqué: 0, incomplet: 1, prêt: 2 }
 
 /**
  * The file of one trip. `pieces` are the trip's visa pieces; cancelled and training ones are left
- * out here. A piece without holder belongs to every holder; with holders, each holder's file is
- * evaluated alone and the trip takes the worst state.
+ * out here. A piece without holder (the appointment, the fees of the whole trip) belongs to every
+ * holder; with holders, each holder's file is evaluated alone and the trip takes the worst state.
+ * Holders come by name, so the order never depends on how the pieces were stored.
  */
 export function evaluerDossierVisa(
   voyage: ValeursFiche,
@@ -93,40 +150,19 @@ export function evaluerDossierVisa(
     groupe.pieces.push(p);
     parTitulaire.set(cle, groupe);
   }
-  const titulaires = [...parTitulaire.values()].map((g) => evaluer(g.nom, g.pieces, voyage));
+  const titulaires = [...parTitulaire.values()]
+    .sort((a, b) => comparerNoms(a.nom, b.nom))
+    .map((g) => evaluer(g.nom, g.pieces, voyage, aujourdhui));
 
-  // The appointment: the deposit pieces' dates (one per holder, or one for the trip). A deposit whose
-  // date is past while the piece is not validated was missed; the date shown is the next one to come.
-  const depots = retenues
-    .filter((p) => texte(p.type_piece) === PIECE_RENDEZ_VOUS)
-    .map((p) => ({ piece: p, jour: jourDepuisDate(p.date_rdv) }))
-    .filter((d): d is { piece: ValeursFiche; jour: number } => d.jour !== null)
-    .sort((a, b) => a.jour - b.jour);
+  // The date shown is the next appointment to come, else the last one.
+  const depots = depotsDates(retenues);
   const aVenir = depots.find((d) => d.jour >= aujourdhui);
   const rendezVous = depots.length === 0 ? null : (aVenir ?? depots[depots.length - 1]).jour;
-  const raisonsRdv: { bloque: boolean; texte: string }[] = [];
-  if (retenues.length > 0 && depots.length === 0)
-    raisonsRdv.push({ bloque: false, texte: 'Rendez-vous au consulat non fixé.' });
-  for (const d of depots) {
-    if (d.jour >= aujourdhui || texte(d.piece.statut) === STATUTS.pieceValidee) continue;
-    const qui = texte(d.piece.titulaire) === '' ? '' : ` (${texte(d.piece.titulaire)})`;
-    raisonsRdv.push({ bloque: true, texte: `Rendez-vous du ${dateDepuisJour(d.jour)}${qui} passé : à reprendre.` });
-  }
 
-  const global = evaluer('', retenues, voyage);
-  const pire = titulaires.reduce<EtatDossier>((etat, t) => (RANG[t.etat] < RANG[etat] ? t.etat : etat), global.etat);
-  const raisons = [
-    ...raisonsRdv.filter((r) => r.bloque).map((r) => r.texte),
-    ...global.raisons,
-    ...raisonsRdv.filter((r) => !r.bloque).map((r) => r.texte),
-  ];
-  const etatRdv: EtatDossier = raisonsRdv.some((r) => r.bloque)
-    ? 'bloqué'
-    : raisonsRdv.length > 0
-      ? 'incomplet'
-      : 'prêt';
-  const etat = RANG[etatRdv] < RANG[pire] ? etatRdv : pire;
-  // Holders' own reasons (a passport each) reach the trip's list once.
+  const global = evaluer('', retenues, voyage, aujourdhui);
+  const etat = titulaires.reduce<EtatDossier>((e, t) => (RANG[t.etat] < RANG[e] ? t.etat : e), global.etat);
+  const raisons = [...global.raisons];
+  // Holders' own reasons (a passport each) reach the trip's list once, after the trip's.
   for (const t of titulaires)
     for (const r of t.raisons) if (!raisons.includes(r) && !r.includes('pièce')) raisons.push(`${t.titulaire} : ${r}`);
   return { ...global, etat, raisons, titulaires, rendezVous: rendezVous === null ? '' : dateDepuisJour(rendezVous) };
