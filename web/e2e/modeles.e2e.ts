@@ -69,6 +69,44 @@ async function appliquerSchengen(page: Page) {
   return modale;
 }
 
+/** The apply dialog fits its screen: nothing wider than it, the code and the dates whole, the button in view. */
+function mesuresApplication(page: Page) {
+  return page.getByTestId('modale-appliquer-modele').evaluate((modale) => {
+    const boite = modale.getBoundingClientRect();
+    const dedans = (e: Element) => {
+      const r = e.getBoundingClientRect();
+      return r.left >= boite.left - 0.5 && r.right <= boite.right + 0.5;
+    };
+    const bouton = modale.querySelector('[data-testid="confirmer-application"]')!.getBoundingClientRect();
+    const code = modale.querySelector('h2 .zephal-insecable')!;
+    return {
+      debordement: modale.scrollWidth > modale.clientWidth,
+      codeEntier: code.getClientRects().length === 1 && dedans(code),
+      datesEntieres: [...modale.querySelectorAll('td.date')].every(
+        (td) => dedans(td) && td.scrollWidth <= td.clientWidth && td.getClientRects().length === 1,
+      ),
+      boutonVisible: bouton.top >= 0 && bouton.bottom <= window.innerHeight && bouton.bottom <= boite.bottom + 0.5,
+    };
+  });
+}
+
+/** The editor's lists whose chosen entry does not fit the list's width (its arrow aside). */
+function listesCoupees(page: Page) {
+  return page
+    .getByTestId('modale-editeur-modele')
+    .locator('select')
+    .evaluateAll((listes) => {
+      const contexte = document.createElement('canvas').getContext('2d')!;
+      return (listes as HTMLSelectElement[]).flatMap((l) => {
+        const style = getComputedStyle(l);
+        contexte.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+        const texte = l.selectedOptions[0]?.text ?? '';
+        const place = l.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 16;
+        return contexte.measureText(texte).width > place ? [texte] : [];
+      });
+    });
+}
+
 describe('modèles de préparation', () => {
   it('d’un modèle appliqué depuis la carte au badge du dossier et au PDF consulaire', async () => {
     const s = await ouvrirApplication(navigateur, serveur.url, { exemples: false });
@@ -123,8 +161,7 @@ describe('modèles de préparation', () => {
       'DOSSIER CONSULAIRE',
       'Dossier visa : incomplet',
       'Lyon, France',
-      'Awa Diallo',
-      'Moussa Diallo',
+      'Famille Diallo · 2 voyageurs : Awa Diallo, Moussa Diallo',
       'Assurance rapatriement',
       '13 pièces manquantes',
       'Fait à',
@@ -206,6 +243,12 @@ describe.each([
       await appliquerSchengen(page);
       await attendreTexte(page, 'resume-application', /17 fiche/);
       await page.screenshot({ path: join(captures, `modeles-application-${nom}-${theme}.png`) });
+      expect(await mesuresApplication(page)).toEqual({
+        debordement: false,
+        codeEntier: true,
+        datesEntieres: true,
+        boutonVisible: true,
+      });
       await page.getByTestId('confirmer-application').click();
       await page.getByTestId(`pieces-manquantes-${CODE}`).waitFor();
       expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(largeur);
@@ -220,9 +263,22 @@ describe.each([
       await page.getByTestId('ecran-modeles').locator('.zephal-modele-carte').first().waitFor();
       expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(largeur);
       await page.screenshot({ path: join(captures, `modeles-ecran-${nom}-${theme}.png`) });
+      // "— J-45" never ends a line on the dash or on "J-": its text lies on one line.
+      expect(
+        await page.locator('.zephal-modele-carte .zephal-insecable').evaluateAll((els) =>
+          els
+            .filter((e) => {
+              const plage = document.createRange();
+              plage.selectNodeContents(e);
+              return new Set([...plage.getClientRects()].map((r) => Math.round(r.top))).size > 1;
+            })
+            .map((e) => e.textContent),
+        ),
+      ).toEqual([]);
       await page.getByTestId('modifier-modele-depart-schengen').click();
       await page.getByTestId('modale-editeur-modele').waitFor();
       await page.screenshot({ path: join(captures, `modeles-editeur-${nom}-${theme}.png`) });
+      expect(await listesCoupees(page)).toEqual([]);
       await page.keyboard.press('Escape');
 
       await page.getByTestId(telephone ? 'btn-accueil-contextuel' : 'nav-accueil').click();

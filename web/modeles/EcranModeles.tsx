@@ -25,6 +25,9 @@ const modeleVide = (): ModelePreparation => ({
   modifie_le: '',
 });
 
+/** "— J-45" in one piece: a line never ends on "J-" nor on the dash. */
+const JoursAvant = ({ jours }: { jours: number }) => <span className="zephal-insecable">{`— J-${jours}`}</span>;
+
 function CarteModele({
   m,
   gerer,
@@ -50,12 +53,12 @@ function CarteModele({
         {m.pieces.map((p) => (
           <li key={p.type_piece}>
             {p.type_piece}
-            {p.par_voyageur ? ' (par voyageur)' : ''} — J-{p.jours_avant_depart}
+            {p.par_voyageur ? ' (par voyageur)' : ''} <JoursAvant jours={p.jours_avant_depart} />
           </li>
         ))}
         {m.preparatifs.map((p) => (
           <li key={`${p.categorie_prep}:${p.designation}`}>
-            {p.designation} — J-{p.jours_avant_depart}
+            {p.designation} <JoursAvant jours={p.jours_avant_depart} />
           </li>
         ))}
       </ul>

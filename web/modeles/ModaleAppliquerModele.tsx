@@ -4,7 +4,13 @@ import { useEffect, useMemo, useState } from 'react';
 import { useShell } from '../core/ecran/contexte';
 import { obtenirBaseLocale, type Fiche } from '../core/db';
 import { Modale } from '../core/ui/Modale';
-import { nettoyerTitulaires, planifierApplication, titulairesParDefaut, VOYAGEURS_MAX } from './application';
+import {
+  AVERTISSEMENT_SANS_DEPART,
+  nettoyerTitulaires,
+  planifierApplication,
+  titulairesParDefaut,
+  VOYAGEURS_MAX,
+} from './application';
 import { AVERTISSEMENT_MODELE_DEPART, type ModelePreparation } from './modele';
 import { appliquerModele, lireFichesDuVoyage, lireTousLesModeles, type Application } from './modeles-base';
 
@@ -73,10 +79,12 @@ export function ModaleAppliquerModele({ voyage, fermer, surApplique }: Propriete
     <Modale
       nom="Appliquer un modèle"
       testId="modale-appliquer-modele"
-      classe="zephal-modale-large"
+      classe="zephal-modale-large zephal-modale-appliquer"
       fermer={() => !occupe && fermer()}
     >
-      <h2>Appliquer un modèle — {code}</h2>
+      <h2>
+        Appliquer un modèle — <span className="zephal-insecable">{code}</span>
+      </h2>
       {!modeles ? (
         <p className="zephal-muted">Chargement…</p>
       ) : (
@@ -146,6 +154,11 @@ export function ModaleAppliquerModele({ voyage, fermer, surApplique }: Propriete
                   ? ` · ${plan.dejaPresentes} déjà présente(s), laissée(s) telle(s) quelle(s)`
                   : ''}
               </p>
+              {plan.sansDepart && (
+                <p className="zephal-avertissement" data-testid="avertissement-sans-depart">
+                  {AVERTISSEMENT_SANS_DEPART}
+                </p>
+              )}
               <div className="zephal-apercu-application">
                 <table data-testid="apercu-application">
                   <thead>
@@ -163,10 +176,12 @@ export function ModaleAppliquerModele({ voyage, fermer, surApplique }: Propriete
                         className={l.present ? 'present' : ''}
                         title={l.present ? 'Déjà dans le voyage' : undefined}
                       >
-                        <td>{l.table === 'dossiers_visa' ? 'Visa' : 'Préparatif'}</td>
-                        <td>{l.libelle}</td>
-                        <td>{l.table === 'dossiers_visa' ? l.titulaire || 'Tout le voyage' : '—'}</td>
-                        <td>{l.date}</td>
+                        <td className="module">{l.table === 'dossiers_visa' ? 'Visa' : 'Préparatif'}</td>
+                        <td className="element">{l.libelle}</td>
+                        <td className="titulaire">
+                          {l.table === 'dossiers_visa' ? l.titulaire || 'Tout le voyage' : '—'}
+                        </td>
+                        <td className="date">{l.date}</td>
                       </tr>
                     ))}
                   </tbody>
@@ -181,7 +196,8 @@ export function ModaleAppliquerModele({ voyage, fermer, surApplique }: Propriete
           {erreur}
         </p>
       )}
-      <div className="zephal-modale-actions">
+      {/* Stays at the foot of the dialog while a long preview scrolls. */}
+      <div className="zephal-modale-actions zephal-modale-pied">
         <button type="button" className="zephal-btn" disabled={occupe} onClick={fermer}>
           Annuler
         </button>

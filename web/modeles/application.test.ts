@@ -68,7 +68,7 @@ describe('plan of an application', () => {
       pieces: [{ type_piece: 'Passeport biométrique', titulaire: 'AWA' }],
       preparatifs: [],
     });
-    expect(plan.titulaires).toEqual(['Awa', 'Moussa']);
+    expect([plan.titulaires, plan.sansDepart]).toEqual([['Awa', 'Moussa'], false]);
     expect(plan.lignes.map((l) => [l.libelle, l.titulaire, l.date, l.present])).toEqual([
       ['Passeport biométrique', 'Awa', '31/12/2026', true],
       ['Passeport biométrique', 'Moussa', '31/12/2026', false],
@@ -87,6 +87,19 @@ describe('plan of an application', () => {
     expect(
       new Set(plan.lignes.flatMap((l) => (l.fiche ? [l.fiche.reference_piece ?? l.fiche.reference_prep] : []))).size,
     ).toBe(3);
+  });
+
+  it('without a departure date, every date is today and the plan says so', () => {
+    const plan = planifierApplication({
+      modele,
+      voyage: { ...voyage, date_depart: '' },
+      titulaires: ['Awa'],
+      pieces: [],
+      preparatifs: [],
+      maintenant: new Date(2026, 11, 15, 9, 0),
+    });
+    expect(plan.sansDepart).toBe(true);
+    expect(new Set(plan.lignes.map((l) => l.date))).toEqual(new Set(['15/12/2026']));
   });
 
   it('with one traveller a piece for the whole trip counts as his own', () => {

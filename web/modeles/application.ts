@@ -16,6 +16,8 @@ import { clesModele, type ModelePreparation } from './modele';
 export const A_PRECISER = 'À préciser';
 export const STATUT_PIECE_NOUVELLE = 'À réunir';
 export const STATUT_PREPARATIF_NOUVEAU = 'À faire';
+export const AVERTISSEMENT_SANS_DEPART =
+  'Le voyage n’a pas de date de départ : les dates sont comptées à partir d’aujourd’hui. Renseignez le départ du voyage pour des échéances justes.';
 /** Holders a preview may name: more travellers than this is a typing error. */
 export const VOYAGEURS_MAX = 30;
 
@@ -33,6 +35,8 @@ export interface LignePlan {
 export interface PlanApplication {
   codeVoyage: string;
   titulaires: string[];
+  /** The trip has no departure date: every date is today's, which the preview says. */
+  sansDepart: boolean;
   lignes: LignePlan[];
   aCreer: number;
   dejaPresentes: number;
@@ -140,5 +144,5 @@ export function planifierApplication(e: EntreePlan): PlanApplication {
     lignes.push(ligne);
   }
   const aCreer = lignes.filter((l) => !l.present).length;
-  return { codeVoyage, titulaires, lignes, aCreer, dejaPresentes: lignes.length - aCreer };
+  return { codeVoyage, titulaires, sansDepart: depart === null, lignes, aCreer, dejaPresentes: lignes.length - aCreer };
 }
