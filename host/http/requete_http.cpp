@@ -1,5 +1,6 @@
 #include "http/requete_http.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "http/texte.h"
@@ -52,6 +53,10 @@ std::string_view nom_rejet(RejetRequete rejet) {
       return "codage de transfert inconnu";
     case RejetRequete::TransfertFragmente:
       return "corps fragmenté sans longueur";
+    case RejetRequete::LongueurInvalide:
+      return "longueur du corps invalide";
+    case RejetRequete::NomEnteteMalForme:
+      return "nom d'en-tête mal formé";
   }
   return "?";
 }
@@ -65,6 +70,10 @@ std::optional<RefusCadrage> refus_cadrage(RejetRequete rejet) {
       return RefusCadrage{400, "Requête refusée : codage de transfert non pris en charge."};
     case RejetRequete::TransfertFragmente:
       return RefusCadrage{411, "Requête refusée : la longueur du corps (Content-Length) est requise."};
+    case RejetRequete::LongueurInvalide:
+      return RefusCadrage{400, "Requête refusée : longueur du corps invalide."};
+    case RejetRequete::NomEnteteMalForme:
+      return RefusCadrage{400, "Requête refusée : en-tête mal formé."};
     default:
       return std::nullopt;
   }
@@ -78,15 +87,14 @@ std::expected<std::size_t, RejetRequete> longueur_entete(std::string_view octets
   return std::unexpected(RejetRequete::EnteteInacheve);
 }
 
-std::size_t lire_longueur_contenu(std::string_view valeur, std::size_t plafond) {
-  if (valeur.starts_with('+')) valeur.remove_prefix(1);
-  if (valeur.empty()) return 0;
+std::optional<std::size_t> lire_longueur_contenu(std::string_view valeur, std::size_t plafond) {
+  if (valeur.empty()) return std::nullopt;
   std::uint64_t total = 0;
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
   for (char c : valeur) {
-    if (c < '0' || c > '9') return 0;
+    if (c < '0' || c > '9') return std::nullopt;
     auto chiffre = static_cast<std::uint64_t>(c - '0');
-    if (total > (kMax - chiffre) / 10) return 0;
+    if (total > (kMax - chiffre) / 10) return std::nullopt;
     total = total * 10 + chiffre;
   }
   return total > plafond ? plafond : static_cast<std::size_t>(total);
@@ -117,14 +125,22 @@ std::expected<RequeteHttp, RejetRequete> analyser_entete(std::string_view bloc, 
     if (ligne.empty()) break;
     std::size_t deux_points = ligne.find(':');
     if (deux_points == std::string_view::npos) continue;
-    std::string nom = minuscules_ascii(rogner(ligne.substr(0, deux_points)));
+    std::string_view nom_brut = ligne.substr(0, deux_points);
+    // A name with whitespace may be read as another header by a proxy in front.
+    if (nom_brut.empty() || std::ranges::any_of(nom_brut, est_blanc)) {
+      return std::unexpected(RejetRequete::NomEnteteMalForme);
+    }
+    std::string nom = minuscules_ascii(nom_brut);
     std::string_view valeur = rogner(ligne.substr(deux_points + 1));
     if (nom == "authorization") {
       lire_autorisation(valeur, requete.jeton);
     } else if (nom == "content-length") {
       // "5, 5" is two values as well.
-      longueurs += valeur.find(',') == std::string_view::npos ? 1 : 2;
-      requete.longueur_contenu = lire_longueur_contenu(valeur, taille_max_corps);
+      if (valeur.find(',') != std::string_view::npos) return std::unexpected(RejetRequete::LongueursMultiples);
+      ++longueurs;
+      auto longueur = lire_longueur_contenu(valeur, taille_max_corps);
+      if (!longueur) return std::unexpected(RejetRequete::LongueurInvalide);
+      requete.longueur_contenu = *longueur;
     } else if (nom == "transfer-encoding") {
       transfert = transfert ? *transfert + ", " + std::string(valeur) : std::string(valeur);
     } else if (nom == "host") {

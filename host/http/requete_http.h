@@ -28,6 +28,8 @@ enum class RejetRequete {
   TransfertEtLongueur,     // Transfer-Encoding and Content-Length together
   TransfertInconnu,        // a Transfer-Encoding other than chunked
   TransfertFragmente,      // chunked: bodies must announce their length here
+  LongueurInvalide,        // a Content-Length that is not decimal digits, or past 64 bits
+  NomEnteteMalForme,       // whitespace in a header name ("Content-Length : 5")
 };
 
 std::string_view nom_rejet(RejetRequete rejet);
@@ -45,7 +47,7 @@ struct RequeteHttp {
   std::string chemin;                // before the first "?", percent-decoded, valid UTF-8
   std::string requete;               // after the first "?", raw
   std::string jeton;                 // from "Authorization: Bearer ...", empty when absent
-  std::size_t longueur_contenu = 0;  // Content-Length, 0 when absent or invalid, capped
+  std::size_t longueur_contenu = 0;  // Content-Length, 0 when absent, capped
   std::string corps;                 // at most longueur_contenu bytes
   // Headers of the Host and Origin policy and of the browser shell's checks,
   // trimmed; empty when absent. A later header replaces an earlier one, as for
@@ -70,8 +72,8 @@ std::expected<RequeteHttp, RejetRequete> analyser_entete(std::string_view bloc,
 std::expected<RequeteHttp, RejetRequete> analyser_requete(std::string_view octets,
                                                           std::size_t taille_max_corps = kTailleMaxCorps);
 
-// Content-Length: decimal digits after an optional "+"; anything else, an overflow
-// included, gives 0; the value is capped at `plafond`.
-std::size_t lire_longueur_contenu(std::string_view valeur, std::size_t plafond = kTailleMaxCorps);
+// Content-Length: decimal digits only, capped at `plafond`; nothing for anything
+// else ("+5", "-1", "", an overflow), which the request is refused for.
+std::optional<std::size_t> lire_longueur_contenu(std::string_view valeur, std::size_t plafond = kTailleMaxCorps);
 
 }  // namespace zephal::http

@@ -48,23 +48,24 @@ TEST(RequeteHttp, LigneDeRequeteEtCible) {
 TEST(RequeteHttp, LongueurDeContenu) {
   struct {
     std::string_view valeur;
-    std::size_t attendu;
+    std::optional<std::size_t> attendu;
   } cas[] = {
       {"12", 12},
-      {"+12", 12},
-      {"-1", 0},
-      {"abc", 0},
-      {"+", 0},
-      {"", 0},
-      {"1 2", 0},
-      {"0x10", 0},
+      {"0", 0},
+      {"+12", std::nullopt},
+      {"-1", std::nullopt},
+      {"abc", std::nullopt},
+      {"+", std::nullopt},
+      {"", std::nullopt},
+      {"1 2", std::nullopt},
+      {"0x10", std::nullopt},
       {"99999999", kTailleMaxCorps},
       {"4194304", 4194304},
-      {"18446744073709551616", 0},  // past 64 bits: 0, not the cap
+      {"18446744073709551616", std::nullopt},  // past 64 bits
   };
   for (const auto& c : cas) EXPECT_EQ(lire_longueur_contenu(c.valeur), c.attendu) << c.valeur;
 
-  auto r = analyser_requete("POST /x HTTP/1.1\r\ncontent-LENGTH:   +5 \r\n\r\nabcdefgh");
+  auto r = analyser_requete("POST /x HTTP/1.1\r\ncontent-LENGTH:   5 \r\n\r\nabcdefgh");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->longueur_contenu, 5u);
   EXPECT_EQ(r->corps, "abcde");
@@ -91,6 +92,11 @@ TEST(RequeteHttp, CadrageAmbiguRefuse) {
       {"Transfer-Encoding: gzip, chunked\r\n", RejetRequete::TransfertInconnu, 400},
       {"Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", RejetRequete::TransfertInconnu, 400},
       {"Transfer-Encoding: Chunked\r\n", RejetRequete::TransfertFragmente, 411},
+      {"Content-Length: abc\r\n", RejetRequete::LongueurInvalide, 400},
+      {"Content-Length: +3\r\n", RejetRequete::LongueurInvalide, 400},
+      {"Content-Length: 18446744073709551619\r\n", RejetRequete::LongueurInvalide, 400},
+      {"Content-Length : 3\r\n", RejetRequete::NomEnteteMalForme, 400},
+      {"Host: a\r\n Content-Length: 3\r\n", RejetRequete::NomEnteteMalForme, 400},
       {"Content-Length: 3\r\n", std::nullopt, 0},
   };
   for (const auto& c : cas) {

@@ -76,6 +76,8 @@ TEST_F(ServeurNu, CadrageAmbiguRefuseEtFerme) {
       {"Content-Length: 2, 2\r\n", 400},
       {"Transfer-Encoding: gzip\r\n", 400},
       {"Transfer-Encoding: chunked\r\n", 411},
+      {"Content-Length: abc\r\n", 400},
+      {"Content-Length : 2\r\n", 400},
   };
   for (const auto& c : cas) {
     std::string brute = "POST /x HTTP/1.1\r\nHost: 127.0.0.1\r\n" + std::string(c.cadrage) + "\r\n{}";
