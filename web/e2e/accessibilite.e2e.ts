@@ -1,10 +1,11 @@
 // The axe-core pass: every screen at desktop and phone sizes, in the light and the dark theme, with no
-// critical or serious violation. One page load per screen and size; the theme is switched in place.
+// critical or serious violation. One session per size, going from screen to screen as a user does
+// (the home screen first); the theme is switched in place.
 import { AxeBuilder } from '@axe-core/playwright';
-import { describe, expect, it } from 'vitest';
+import { afterAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { preparerApplication } from './outils-application';
-import { ouvrirApplication, ouvrirModule } from './outils-modules';
+import { ouvrirApplication, ouvrirModule, type Session } from './outils-modules';
 
 const env = preparerApplication();
 
@@ -69,23 +70,34 @@ async function violations(page: Page): Promise<string[]> {
     );
 }
 
-describe('axe-core on every screen', () => {
-  for (const telephone of [false, true]) {
-    it.each(ECRANS)(`${telephone ? '375 × 812' : '1200 × 800'} : %s, light and dark`, async (ecran) => {
-      const s = await ouvrirApplication(env.navigateur, env.serveur.url, { telephone });
-      const { page } = s;
-      try {
-        await ouvrir(page, ecran, telephone);
-        await page.locator('main .zephal-ecran, main section').first().waitFor();
-        const trouvees: string[] = [];
-        for (const theme of THEMES) {
-          await page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
-          trouvees.push(...(await violations(page)).map((v) => `${theme} · ${v}`));
-        }
-        expect(trouvees).toEqual([]);
-      } finally {
-        await page.context().close();
-      }
-    });
-  }
+describe.each([
+  ['desktop', false],
+  ['phone', true],
+] as const)('axe-core on every screen, %s', (_taille, telephone) => {
+  // Opened by the first case that runs: the owner's creation waits with expect.poll, which only a test may call.
+  let session: Session | undefined;
+  afterAll(async () => {
+    await session?.contexte.close();
+  });
+
+  it.each(ECRANS)(`${telephone ? '375 × 812' : '1200 × 800'} : %s, light and dark`, async (ecran) => {
+    session ??= await ouvrirApplication(env.navigateur, env.serveur.url, { telephone });
+    const { page } = session;
+    await ouvrir(page, ecran, telephone);
+    // The screen itself, not the one left behind, before axe reads the page.
+    const selecteur =
+      ecran === 'accueil'
+        ? '[data-testid="accueil"]'
+        : ecran.startsWith('module')
+          ? `[data-testid="ecran-module"][data-module="${ecran}"]`
+          : `[data-testid="ecran-${ecran}"]`;
+    await page.locator(`main ${selecteur}`).waitFor();
+    const trouvees: string[] = [];
+    for (const theme of THEMES) {
+      await page.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);
+      trouvees.push(...(await violations(page)).map((v) => `${theme} · ${v}`));
+    }
+    expect(trouvees).toEqual([]);
+    expect(session.erreurs).toEqual([]);
+  });
 });
