@@ -1,5 +1,6 @@
 // Module 2: visa file and official documents.
 import { nombreAvecStatut, nombreTotal, sommeHorsAnnulees } from './indicateurs';
+import { CHAMP_CODE_VOYAGE } from './champ-code-voyage';
 import type { DefinitionModule } from './types';
 import { produitPositif, resteSurProduit } from './valeurs';
 import { documentA4 } from './documents';
@@ -20,14 +21,7 @@ export const MODULE_VISA: DefinitionModule = {
       court: true,
       auto: { genre: 'code', prefixe: 'CAI' },
     },
-    {
-      cle: 'code_voyage',
-      libelle: 'Code voyage',
-      type: 'reference',
-      reference: 'voyages_projets',
-      obligatoire: true,
-      court: true,
-    },
+    CHAMP_CODE_VOYAGE,
     {
       cle: 'type_piece',
       libelle: 'Document / Formalité',

@@ -1,5 +1,6 @@
 // Module 3: flights, hotels and transfers.
 import { nombreAvecStatut, nombreTotal, sommeHorsAnnulees } from './indicateurs';
+import { CHAMP_CODE_VOYAGE } from './champ-code-voyage';
 import type { DefinitionModule } from './types';
 import { produitPositif, resteSurProduit } from './valeurs';
 import { documentA4 } from './documents';
@@ -28,14 +29,7 @@ export const MODULE_VOLS: DefinitionModule = {
       court: true,
       auto: { genre: 'date_du_jour' },
     },
-    {
-      cle: 'code_voyage',
-      libelle: 'Code voyage',
-      type: 'reference',
-      reference: 'voyages_projets',
-      obligatoire: true,
-      court: true,
-    },
+    CHAMP_CODE_VOYAGE,
     {
       cle: 'type_service',
       libelle: 'Type réservation',

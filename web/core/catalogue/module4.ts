@@ -1,5 +1,6 @@
 // Module 4: health, vaccinations and luggage.
 import { nombreAvecStatut, nombreTotal, sommeHorsAnnulees } from './indicateurs';
+import { CHAMP_CODE_VOYAGE } from './champ-code-voyage';
 import type { DefinitionModule } from './types';
 import { produitPositif } from './valeurs';
 import { documentA4 } from './documents';
@@ -28,14 +29,7 @@ export const MODULE_SANTE: DefinitionModule = {
       court: true,
       auto: { genre: 'date_du_jour' },
     },
-    {
-      cle: 'code_voyage',
-      libelle: 'Code voyage',
-      type: 'reference',
-      reference: 'voyages_projets',
-      obligatoire: true,
-      court: true,
-    },
+    CHAMP_CODE_VOYAGE,
     {
       cle: 'categorie_prep',
       libelle: 'Catégorie',

@@ -1,5 +1,6 @@
 // Module 5: trip budget, exchange and expenses.
 import { nombreAvecStatut, soldeMouvements, sommeMouvements } from './indicateurs';
+import { CHAMP_CODE_VOYAGE } from './champ-code-voyage';
 import type { DefinitionModule } from './types';
 import { documentA4 } from './documents';
 
@@ -27,14 +28,7 @@ export const MODULE_BUDGET: DefinitionModule = {
       court: true,
       auto: { genre: 'date_du_jour' },
     },
-    {
-      cle: 'code_voyage',
-      libelle: 'Code voyage',
-      type: 'reference',
-      reference: 'voyages_projets',
-      obligatoire: true,
-      court: true,
-    },
+    CHAMP_CODE_VOYAGE,
     {
       cle: 'type_mouvement',
       libelle: 'Type mouvement',
