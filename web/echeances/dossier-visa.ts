@@ -5,6 +5,7 @@
 import { MODULE_VISA } from '../core/catalogue/module2';
 import type { ValeursFiche } from '../core/catalogue/types';
 import { nombreOuZero } from '../core/catalogue/valeurs';
+import { comparerNomsFr } from '../core/ordre-alphabetique';
 import { ajouterMois, dateDepuisJour, jourDepuisDate } from './jours';
 import { estAnnulee, MOIS_VALIDITE_PASSEPORT_APRES_RETOUR, PIECE_PASSEPORT, STATUTS } from './regles';
 
@@ -75,10 +76,8 @@ function depotsDates(pieces: readonly ValeursFiche[]) {
     .filter((p) => texte(p.type_piece) === PIECE_RENDEZ_VOUS)
     .map((p) => ({ piece: p, jour: jourDepuisDate(p.date_rdv) }))
     .filter((d): d is { piece: ValeursFiche; jour: number } => d.jour !== null)
-    .sort((a, b) => a.jour - b.jour || comparerNoms(texte(a.piece.titulaire), texte(b.piece.titulaire)));
+    .sort((a, b) => a.jour - b.jour || comparerNomsFr(texte(a.piece.titulaire), texte(b.piece.titulaire)));
 }
-
-const comparerNoms = (a: string, b: string) => a.localeCompare(b, 'fr', { sensitivity: 'base' }) || a.localeCompare(b);
 
 /**
  * One file: its pieces, the appointment's reasons and the passport rule. Reasons in a fixed order:
@@ -103,7 +102,7 @@ function evaluer(
 
   const passeports = pieces
     .filter((p) => texte(p.type_piece) === PIECE_PASSEPORT)
-    .sort((a, b) => comparerNoms(texte(a.titulaire), texte(b.titulaire)));
+    .sort((a, b) => comparerNomsFr(texte(a.titulaire), texte(b.titulaire)));
   if (pieces.length > 0 && passeports.length === 0) manques.push('Passeport non enregistré.');
   if (passeports.length > 0 && exigence === null)
     manques.push('Dates du voyage non renseignées : validité du passeport non vérifiée.');
@@ -151,7 +150,7 @@ export function evaluerDossierVisa(
     parTitulaire.set(cle, groupe);
   }
   const titulaires = [...parTitulaire.values()]
-    .sort((a, b) => comparerNoms(a.nom, b.nom))
+    .sort((a, b) => comparerNomsFr(a.nom, b.nom))
     .map((g) => evaluer(g.nom, g.pieces, voyage, aujourdhui));
 
   // The date shown is the next appointment to come, else the last one.

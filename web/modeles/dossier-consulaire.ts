@@ -5,6 +5,7 @@
 import { texteSur } from '../core/catalogue/texte-sur';
 import type { ValeursFiche } from '../core/catalogue/types';
 import { nombreOuZero } from '../core/catalogue/valeurs';
+import { comparerNomsFr } from '../core/ordre-alphabetique';
 import { dateDuJour } from '../core/dates/dates';
 import type { Structure } from '../core/parametres/structure';
 import { evaluerDossierVisa, PIECE_RENDEZ_VOUS, texteEtatDossier } from '../echeances/dossier-visa';
@@ -46,9 +47,6 @@ export interface DossierConsulaire {
 const texte = (v: unknown) => texteSur(v).trim();
 const egal = (a: unknown, b: string) => texte(a).toLocaleLowerCase('fr') === b.toLocaleLowerCase('fr');
 
-const comparerNoms = (a: string, b: string) =>
-  a.localeCompare(b, 'fr', { sensitivity: 'base' }) || a.localeCompare(b, 'fr');
-
 /** The holders a trip's pieces name, by name (the first spelling met of each). */
 export function titulairesDesPieces(pieces: readonly ValeursFiche[]): string[] {
   const noms: string[] = [];
@@ -56,7 +54,7 @@ export function titulairesDesPieces(pieces: readonly ValeursFiche[]): string[] {
     const nom = texte(p.titulaire);
     if (nom !== '' && !noms.some((n) => egal(n, nom))) noms.push(nom);
   }
-  return noms.sort(comparerNoms);
+  return noms.sort(comparerNomsFr);
 }
 
 /** A type's rank: the catalogue's order (passport first), unknown types after, by name. */
@@ -69,9 +67,9 @@ const rangType = (type: string) => {
 export function comparerPieces(a: PieceDossier, b: PieceDossier): number {
   if ((a.titulaire === '') !== (b.titulaire === '')) return a.titulaire === '' ? -1 : 1;
   return (
-    comparerNoms(a.titulaire, b.titulaire) ||
+    comparerNomsFr(a.titulaire, b.titulaire) ||
     rangType(a.type) - rangType(b.type) ||
-    comparerNoms(a.type, b.type) ||
+    comparerNomsFr(a.type, b.type) ||
     (jourDepuisDate(a.dateRdv) ?? 0) - (jourDepuisDate(b.dateRdv) ?? 0)
   );
 }
