@@ -117,7 +117,7 @@ describe('modèles de préparation', () => {
 
     const modale = await appliquerSchengen(page);
     // 5 personal pieces for each of the 2 travellers, 3 for the whole trip, 4 preparation items.
-    await attendreTexte(page, 'resume-application', '17 fiche(s) à créer pour 2 voyageur(s)');
+    await attendreTexte(page, 'resume-application', '17 fiches à créer pour 2 voyageurs');
     expect(await modale.locator('.zephal-avertissement').textContent()).toContain('À vérifier auprès du consulat');
     expect(await modale.getByTestId('apercu-application').locator('tbody tr').count()).toBe(17);
     await modale.getByTestId('confirmer-application').click();
@@ -137,7 +137,7 @@ describe('modèles de préparation', () => {
 
     // Applying again: everything is there already.
     await appliquerSchengen(page);
-    await attendreTexte(page, 'resume-application', /^0 fiche\(s\) à créer pour 2 voyageur\(s\) · 17 déjà présente/);
+    await attendreTexte(page, 'resume-application', /^0 fiche à créer pour 2 voyageurs · 17 déjà présentes/);
     expect(await page.getByTestId('confirmer-application').isDisabled()).toBe(true);
     await page.keyboard.press('Escape');
 

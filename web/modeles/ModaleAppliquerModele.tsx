@@ -10,6 +10,8 @@ import {
   planifierApplication,
   titulairesParDefaut,
   VOYAGEURS_MAX,
+  resumeACreer,
+  resumeDejaPresentes,
 } from './application';
 import { AVERTISSEMENT_MODELE_DEPART, type ModelePreparation } from './modele';
 import { appliquerModele, lireFichesDuVoyage, lireTousLesModeles, type Application } from './modeles-base';
@@ -147,12 +149,8 @@ export function ModaleAppliquerModele({ voyage, fermer, surApplique }: Propriete
           {plan && (
             <>
               <p data-testid="resume-application">
-                <strong>
-                  {plan.aCreer} fiche(s) à créer pour {nombreVoyageurs} voyageur(s)
-                </strong>
-                {plan.dejaPresentes > 0
-                  ? ` · ${plan.dejaPresentes} déjà présente(s), laissée(s) telle(s) quelle(s)`
-                  : ''}
+                <strong>{resumeACreer(plan.aCreer, nombreVoyageurs)}</strong>
+                {resumeDejaPresentes(plan.dejaPresentes)}
               </p>
               {plan.sansDepart && (
                 <p className="zephal-avertissement" data-testid="avertissement-sans-depart">

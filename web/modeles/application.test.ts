@@ -3,7 +3,7 @@ import { nouvelleBaseDeTest } from '../core/db/base-de-test';
 import { enregistrerFiche, lireTombstones } from '../core/db';
 import { simulerPanneJournal } from '../core/db/panne-de-test';
 import { droitsRole } from '../core/roles';
-import { planifierApplication, titulairesParDefaut } from './application';
+import { planifierApplication, resumeACreer, resumeDejaPresentes, titulairesParDefaut } from './application';
 import {
   annulerApplication,
   appliquerModele,
@@ -197,5 +197,16 @@ describe('stored templates', () => {
       expect(m.description).toContain('À vérifier auprès du consulat ou de l’ambassade');
       expect(lireModele(m).ok).toBe(true);
     }
+  });
+});
+
+describe('summary of a plan', () => {
+  it.each([
+    [17, 2, 0, '17 fiches à créer pour 2 voyageurs'],
+    [1, 1, 0, '1 fiche à créer pour 1 voyageur'],
+    [0, 2, 17, '0 fiche à créer pour 2 voyageurs · 17 déjà présentes, laissées telles quelles'],
+    [3, 1, 1, '3 fiches à créer pour 1 voyageur · 1 déjà présente, laissée telle quelle'],
+  ])('%i to create for %i travellers, %i there already', (aCreer, voyageurs, deja, attendu) => {
+    expect(resumeACreer(aCreer, voyageurs) + resumeDejaPresentes(deja)).toBe(attendu);
   });
 });

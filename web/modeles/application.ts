@@ -21,6 +21,18 @@ export const AVERTISSEMENT_SANS_DEPART =
 /** Holders a preview may name: more travellers than this is a typing error. */
 export const VOYAGEURS_MAX = 30;
 
+const pluriel = (n: number, singulier: string, pluriel: string) => (n > 1 ? pluriel : singulier);
+
+/** The preview's summary, "17 fiches à créer pour 2 voyageurs", with its plurals. */
+export const resumeACreer = (aCreer: number, voyageurs: number) =>
+  `${aCreer} ${pluriel(aCreer, 'fiche', 'fiches')} à créer pour ${voyageurs} ${pluriel(voyageurs, 'voyageur', 'voyageurs')}`;
+
+/** What the summary adds for records already there: " · 3 déjà présentes, laissées telles quelles". */
+export const resumeDejaPresentes = (n: number) =>
+  n === 0
+    ? ''
+    : ` · ${n} ${pluriel(n, 'déjà présente, laissée telle quelle', 'déjà présentes, laissées telles quelles')}`;
+
 export interface LignePlan {
   table: 'dossiers_visa' | 'sante_bagages';
   libelle: string;
