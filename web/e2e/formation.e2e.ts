@@ -83,7 +83,8 @@ describe('formation', () => {
       'message-formation',
       'Évaluation réussie pour « Voyages et itinéraires » : 16/20 (4/5 bonnes réponses). Certificat officiel débloqué !',
     );
-    expect(await texte(page, 'badge-formation-module1')).toBe('Réussi');
+    // The message shows once the result is written; the cards follow after the screen reads it again.
+    await attendreTexte(page, 'badge-formation-module1', 'Réussi');
     expect(await page.getByTestId('certificat-module2').count()).toBe(0);
     const [premier] = await lireStore<Record<string, unknown>>(page, 'formation');
 
